@@ -48,7 +48,8 @@ int packet_socket::connect(const std::wstring& host, const std::wstring& port, i
         return 0;
     }
     if (link_id() != id) {
-        zel::log(logger::warning, L"packet_socket: the link to " + host + L":" + port + L" was stopped while connecting");
+        zel::log(logger::warning,
+                 L"packet_socket: the link to " + host + L":" + port + L" was stopped while connecting");
         return 0; // attempt closes its descriptor
     }
     socket_->adopt(attempt);
@@ -156,8 +157,8 @@ bool packet_socket::take(packet received) {
     const bool keep_alive = type == packet::keep_alive;
     // A type this side does not know is acknowledged and dropped, keeping the link: dropping the link would
     // make every terminal reconnect for ever once the server adds a type. Nobody would take it from the list.
-    const bool known = type == packet::command || type == packet::acknowledgement || keep_alive ||
-                       type == packet::keep_alive_answer;
+    const bool known =
+        type == packet::command || type == packet::acknowledgement || keep_alive || type == packet::keep_alive_answer;
     if (!known && !unknown_types_logged_.test(type)) {
         unknown_types_logged_.set(type);
         zel::log(logger::warning, L"packet_socket: packets of the unknown type " + std::to_wstring(type) +
@@ -211,8 +212,7 @@ bytes packet_socket::send_and_wait(const bytes& payload, int timeout_seconds) {
                 }
             }
             // A request of an earlier connection never waits on a later one.
-            if (!answer.empty() || !running_.load() || link != link_id_ ||
-                clock::tick_ms() - start > limit_ms) {
+            if (!answer.empty() || !running_.load() || link != link_id_ || clock::tick_ms() - start > limit_ms) {
                 break;
             }
             arrived_.wait_for(guard, poll_period);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
 #include <cerrno>
+#include <fstream>
 #include <mutex>
 
 namespace zel {

@@ -4,7 +4,6 @@
 #include "foundation/clock.h"
 #include "foundation/text_utils.h"
 
-
 #include <atomic>
 
 namespace zel {

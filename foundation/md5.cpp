@@ -22,7 +22,7 @@ inline void store_le(uint8_t* p, uint32_t v) {
 }
 
 #define MD5_STEP(f, a, b, c, d, x, s, ac)                                                                              \
-    a += f(b, c, d) + (x) + static_cast<uint32_t>(ac);                                                                \
+    a += f(b, c, d) + (x) + static_cast<uint32_t>(ac);                                                                 \
     a = rotl(a, s) + b;
 
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))

@@ -18,8 +18,7 @@ bool valid_code_point(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-template <typename... Args>
-std::wstring format_number(const wchar_t* format, Args... args) {
+template <typename... Args> std::wstring format_number(const wchar_t* format, Args... args) {
     wchar_t buffer[100] = {};
     std::swprintf(buffer, 100, format, args...);
     return buffer;
@@ -86,8 +85,7 @@ std::wstring utf16_to_wide(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

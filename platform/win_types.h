@@ -36,7 +36,7 @@ using HGLOBAL = void*;
 #define FALSE 0
 #endif
 
-#define DECLARE_PLATFORM_HANDLE(name)                                                                                    \
+#define DECLARE_PLATFORM_HANDLE(name)                                                                                  \
     struct name##__;                                                                                                   \
     using name = name##__*
 DECLARE_PLATFORM_HANDLE(HWND);

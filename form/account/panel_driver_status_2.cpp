@@ -172,7 +172,8 @@ void panel_driver_status_2::on_command(const zel_api::update_mask& mask) {
             }
             form_.unlock();
         }
-    } else if (settle_timer_ != -1 && (mask.test(key::session_param) || mask.test(key::order) || mask.test(key::odel))) {
+    } else if (settle_timer_ != -1 &&
+               (mask.test(key::session_param) || mask.test(key::order) || mask.test(key::odel))) {
         leave();
         return;
     }

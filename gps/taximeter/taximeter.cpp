@@ -186,9 +186,9 @@ void taximeter::on_location(const location& fix) {
         }
         if (!location_is_finite(fix)) {
             log(logger::warning, L"taximeter: location dropped, not a number: latitude " +
-                                     std::to_wstring(fix.latitude) + L" longitude " +
-                                     std::to_wstring(fix.longitude) + L" speed " + std::to_wstring(fix.speed) +
-                                     L" accuracy " + std::to_wstring(fix.accuracy));
+                                     std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude) +
+                                     L" speed " + std::to_wstring(fix.speed) + L" accuracy " +
+                                     std::to_wstring(fix.accuracy));
         } else if (!location_in_range(fix)) {
             log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
                                      std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude));

@@ -74,8 +74,7 @@ TEST(trial_server, a_wait_limit_fails_a_silent_terminal_and_names_the_step) {
     silent_terminal terminal(server.port());
     ASSERT_TRUE(terminal.connected);
     ASSERT_TRUE(server.wait_for_line("FAIL")) << server.transcript();
-    EXPECT_NE(server.lines("FAIL")[0].find("timed out waiting for command"), std::string::npos)
-        << server.transcript();
+    EXPECT_NE(server.lines("FAIL")[0].find("timed out waiting for command"), std::string::npos) << server.transcript();
     EXPECT_EQ(server.stop(), 1);
 }
 

@@ -8,8 +8,11 @@ namespace {
 TEST(text_utils, utf8_round_trip_and_invalid_input) {
     EXPECT_EQ(wide_to_utf8(L"Привет, мир"), "Привет, мир");
     EXPECT_EQ(utf8_to_wide("Привет, мир"), L"Привет, мир");
-    EXPECT_EQ(utf8_to_wide("a\xff" "b"), L"a\xFFFD" L"b");
-    EXPECT_EQ(utf8_to_wide("\xd0"), L"\xFFFD");   // cut-short sequence
+    EXPECT_EQ(utf8_to_wide("a\xff"
+                           "b"),
+              L"a\xFFFD"
+              L"b");
+    EXPECT_EQ(utf8_to_wide("\xd0"), L"\xFFFD"); // cut-short sequence
     EXPECT_EQ(wide_to_utf8(std::wstring(L"ab\0cd", 5)), "ab");
     EXPECT_EQ(utf8_to_wide(std::string("ab\0cd", 5)), L"ab");
     EXPECT_EQ(wide_to_utf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
@@ -76,8 +79,8 @@ TEST(text_utils, round_up_to_step) {
 
 TEST(text_utils, dates) {
     EXPECT_EQ(date_text_ru(0), L"01 января");
-    EXPECT_EQ(date_text_ru(1393632000), L"01 марта"); // 2014-03-01
-    EXPECT_EQ(date_text_ru(1734000000), L"12 декабря"); // 2024-12-12
+    EXPECT_EQ(date_text_ru(1393632000), L"01 марта");    // 2014-03-01
+    EXPECT_EQ(date_text_ru(1734000000), L"12 декабря");  // 2024-12-12
     EXPECT_EQ(date_text_ru(4102444800LL), L"01 января"); // 2100-01-01, past the 32-bit range
     EXPECT_EQ(unix_time_hour(3600 * 13 + 60 * 7), 13);
     EXPECT_EQ(unix_time_minute(3600 * 13 + 60 * 7), 7);

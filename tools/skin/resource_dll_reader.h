@@ -15,6 +15,6 @@ namespace skin_tools {
 
 // The resources in directory order; nullopt (and the reason in error) for a file that is not such a DLL.
 std::optional<std::vector<resource_item>> read_resource_dll(const std::vector<std::uint8_t>& file,
-                                                           std::string* error = nullptr);
+                                                            std::string* error = nullptr);
 
 } // namespace skin_tools

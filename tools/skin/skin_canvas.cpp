@@ -156,15 +156,15 @@ shape union_of(std::vector<shape> parts) {
 
 shape minus(shape a, shape b) {
     const int x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1;
-    return {[a = std::move(a), b = std::move(b)](int x, int y) { return a.inside(x, y) && !b.inside(x, y); }, x0,
-            y0, x1, y1};
+    return {[a = std::move(a), b = std::move(b)](int x, int y) { return a.inside(x, y) && !b.inside(x, y); }, x0, y0,
+            x1, y1};
 }
 
 shape intersect(shape a, shape b) {
     const int x0 = std::max(a.x0, b.x0), y0 = std::max(a.y0, b.y0), x1 = std::min(a.x1, b.x1),
               y1 = std::min(a.y1, b.y1);
-    return {[a = std::move(a), b = std::move(b)](int x, int y) { return a.inside(x, y) && b.inside(x, y); }, x0,
-            y0, x1, y1};
+    return {[a = std::move(a), b = std::move(b)](int x, int y) { return a.inside(x, y) && b.inside(x, y); }, x0, y0, x1,
+            y1};
 }
 
 std::function<rgba(int, int)> vertical_gradient(rgba top, rgba bottom, int y0, int y1) {
@@ -180,8 +180,8 @@ void skin_canvas::blend(int x, int y, rgba colour, int coverage) {
         return;
     }
     rgba& d = pixels_[static_cast<std::size_t>(y) * width_ + x];
-    const int da = d.a * (255 - sa);                        // scaled by 255
-    const int oa255 = sa * 255 + da;                        // out alpha scaled by 255
+    const int da = d.a * (255 - sa); // scaled by 255
+    const int oa255 = sa * 255 + da; // out alpha scaled by 255
     auto channel = [&](int s, int dc) {
         return static_cast<std::uint8_t>((s * sa * 255 + dc * da + oa255 / 2) / oa255);
     };

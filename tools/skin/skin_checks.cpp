@@ -117,8 +117,8 @@ std::vector<std::string> skin_checks::table(const skin_table& table) {
 
 std::vector<int> skin_checks::expected_ids() {
     std::vector<int> ids;
-    for (auto [from, to] : {std::pair{1001, 1066}, {2001, 2003}, {2004, 2212}, {5001, 5026}, {7001, 7069},
-                            {8001, 8018}}) {
+    for (auto [from, to] :
+         {std::pair{1001, 1066}, {2001, 2003}, {2004, 2212}, {5001, 5026}, {7001, 7069}, {8001, 8018}}) {
         for (int id = from; id <= to; ++id) {
             ids.push_back(id);
         }

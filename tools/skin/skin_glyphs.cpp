@@ -8,8 +8,8 @@ namespace skin_tools {
 namespace {
 
 // sin of 0, 15, ... 345 degrees, times 1024.
-constexpr int sine_table[24] = {0,    265,   512,   724,   887,   989,  1024, 989,  887,  724,  512,  265,
-                                0,    -265,  -512,  -724,  -887,  -989, -1024, -989, -887, -724, -512, -265};
+constexpr int sine_table[24] = {0, 265,  512,  724,  887,  989,  1024,  989,  887,  724,  512,  265,
+                                0, -265, -512, -724, -887, -989, -1024, -989, -887, -724, -512, -265};
 
 int sin15(int step) {
     return sine_table[((step % 24) + 24) % 24];
@@ -87,8 +87,15 @@ public:
 };
 
 void car_side(const pen& g, int dy = 0) {
-    g.fill(g.poly({{4, 40 + dy}, {8, 30 + dy}, {18, 28 + dy}, {26, 18 + dy}, {44, 18 + dy}, {52, 28 + dy},
-                   {60, 31 + dy}, {60, 44 + dy}, {4, 44 + dy}}));
+    g.fill(g.poly({{4, 40 + dy},
+                   {8, 30 + dy},
+                   {18, 28 + dy},
+                   {26, 18 + dy},
+                   {44, 18 + dy},
+                   {52, 28 + dy},
+                   {60, 31 + dy},
+                   {60, 44 + dy},
+                   {4, 44 + dy}}));
     g.cut(g.poly({{24, 28 + dy}, {29, 22 + dy}, {34, 22 + dy}, {34, 28 + dy}}));
     g.cut(g.poly({{38, 28 + dy}, {38, 22 + dy}, {42, 22 + dy}, {48, 28 + dy}}));
     g.cut(g.disc(18, 44 + dy, 8));
@@ -141,8 +148,8 @@ void hourglass(const pen& g) {
 
 void pin(const pen& g, int cx, int top, int h) {
     const int r = h * 36 / 100;
-    g.fill(union_of({g.disc(cx, top + r, r), g.poly({{cx - r + r / 6, top + r + r / 2}, {cx + r - r / 6, top + r + r / 2},
-                                                     {cx, top + h}})}));
+    g.fill(union_of({g.disc(cx, top + r, r),
+                     g.poly({{cx - r + r / 6, top + r + r / 2}, {cx + r - r / 6, top + r + r / 2}, {cx, top + h}})}));
     g.cut(g.disc(cx, top + r, r * 4 / 10));
 }
 
@@ -157,18 +164,42 @@ void car_bay(const pen& g) {
 
 const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
     static const std::map<std::string, std::function<void(const pen&)>> table = {
-        {"chevron_left", [](const pen& g) { g.fill(g.line(8, {{40, 12}, {22, 32}, {40, 52}})); }},
-        {"chevron_right", [](const pen& g) { g.fill(g.line(8, {{24, 12}, {42, 32}, {24, 52}})); }},
-        {"chevron_up", [](const pen& g) { g.fill(g.line(8, {{12, 40}, {32, 22}, {52, 40}})); }},
-        {"chevron_down", [](const pen& g) { g.fill(g.line(8, {{12, 24}, {32, 42}, {52, 24}})); }},
+        {"chevron_left",
+         [](const pen& g) {
+             g.fill(g.line(8, {{40, 12}, {22, 32}, {40, 52}}));
+         }},
+        {"chevron_right",
+         [](const pen& g) {
+             g.fill(g.line(8, {{24, 12}, {42, 32}, {24, 52}}));
+         }},
+        {"chevron_up",
+         [](const pen& g) {
+             g.fill(g.line(8, {{12, 40}, {32, 22}, {52, 40}}));
+         }},
+        {"chevron_down",
+         [](const pen& g) {
+             g.fill(g.line(8, {{12, 24}, {32, 42}, {52, 24}}));
+         }},
         {"arrow_left",
          [](const pen& g) {
              g.fill(g.poly({{6, 32}, {30, 10}, {30, 24}, {58, 24}, {58, 40}, {30, 40}, {30, 54}}));
          }},
-        {"cross", [](const pen& g) { g.fill(g.line(10, {{14, 14}, {50, 50}})), g.fill(g.line(10, {{50, 14}, {14, 50}})); }},
-        {"tick", [](const pen& g) { g.fill(g.line(10, {{10, 34}, {26, 50}, {54, 16}})); }},
-        {"plus", [](const pen& g) { g.fill(g.line(10, {{32, 12}, {32, 52}})), g.fill(g.line(10, {{12, 32}, {52, 32}})); }},
-        {"play", [](const pen& g) { g.fill(g.poly({{16, 8}, {56, 32}, {16, 56}})); }},
+        {"cross",
+         [](const pen& g) {
+             g.fill(g.line(10, {{14, 14}, {50, 50}})), g.fill(g.line(10, {{50, 14}, {14, 50}}));
+         }},
+        {"tick",
+         [](const pen& g) {
+             g.fill(g.line(10, {{10, 34}, {26, 50}, {54, 16}}));
+         }},
+        {"plus",
+         [](const pen& g) {
+             g.fill(g.line(10, {{32, 12}, {32, 52}})), g.fill(g.line(10, {{12, 32}, {52, 32}}));
+         }},
+        {"play",
+         [](const pen& g) {
+             g.fill(g.poly({{16, 8}, {56, 32}, {16, 56}}));
+         }},
         {"pencil",
          [](const pen& g) {
              g.fill(g.poly({{44, 6}, {58, 20}, {22, 56}, {8, 56}, {8, 42}}));
@@ -269,8 +300,8 @@ const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
          }},
         {"star",
          [](const pen& g) {
-             g.fill(g.poly({{32, 2}, {40, 22}, {62, 24}, {45, 38}, {51, 60}, {32, 48}, {13, 60}, {19, 38}, {2, 24},
-                            {24, 22}}));
+             g.fill(g.poly(
+                 {{32, 2}, {40, 22}, {62, 24}, {45, 38}, {51, 60}, {32, 48}, {13, 60}, {19, 38}, {2, 24}, {24, 22}}));
          }},
         {"calendar",
          [](const pen& g) {
@@ -292,7 +323,10 @@ const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
          }},
         {"hourglass", hourglass},
         {"dial", dial},
-        {"compass", [](const pen& g) { g.fill(g.poly({{32, 4}, {54, 58}, {32, 46}, {10, 58}})); }},
+        {"compass",
+         [](const pen& g) {
+             g.fill(g.poly({{32, 4}, {54, 58}, {32, 46}, {10, 58}}));
+         }},
         {"pin", [](const pen& g) { pin(g, 32, 4, 56); }},
         {"pin_person",
          [](const pen& g) {
@@ -363,7 +397,10 @@ const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
              g.cut(g.box(4, 20, 60, 28));
              g.cut(g.box(12, 38, 26, 44));
          }},
-        {"funnel", [](const pen& g) { g.fill(g.poly({{4, 8}, {60, 8}, {38, 32}, {38, 58}, {26, 50}, {26, 32}})); }},
+        {"funnel",
+         [](const pen& g) {
+             g.fill(g.poly({{4, 8}, {60, 8}, {38, 32}, {38, 58}, {26, 50}, {26, 32}}));
+         }},
         {"target",
          [](const pen& g) {
              g.fill(g.ring(32, 32, 20, 6));
@@ -383,7 +420,10 @@ const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
              g.fill(g.arc_line(5, 32, 18, 24, 10, 14));
              g.fill(g.arc_line(5, 32, 18, 24, -2, 2));
          }},
-        {"lightning", [](const pen& g) { g.fill(g.poly({{38, 2}, {12, 36}, {30, 36}, {24, 62}, {52, 26}, {34, 26}})); }},
+        {"lightning",
+         [](const pen& g) {
+             g.fill(g.poly({{38, 2}, {12, 36}, {30, 36}, {24, 62}, {52, 26}, {34, 26}}));
+         }},
         {"pennant",
          [](const pen& g) {
              g.fill(g.line(6, {{14, 6}, {14, 60}}));
@@ -474,7 +514,10 @@ const std::map<std::string, std::function<void(const pen&)>>& glyphs() {
                  g.cut(g.box(18, 22 + i * 12, 46, 26 + i * 12));
              }
          }},
-        {"slash", [](const pen& g) { g.fill_accent(g.line(8, {{8, 56}, {56, 8}})); }},
+        {"slash",
+         [](const pen& g) {
+             g.fill_accent(g.line(8, {{8, 56}, {56, 8}}));
+         }},
         {"ring", [](const pen& g) { g.fill(g.ring(32, 32, 24, 8)); }},
         {"car_away",
          [](const pen& g) {

@@ -147,11 +147,19 @@ constexpr int segment_bits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07
 shape segment(bool horizontal, int from, int to, int across, int t) {
     const int half = t / 2;
     if (horizontal) {
-        return polygon_shape({{from, across}, {from + half, across - half}, {to - half, across - half}, {to, across},
-                              {to - half, across + half}, {from + half, across + half}});
+        return polygon_shape({{from, across},
+                              {from + half, across - half},
+                              {to - half, across - half},
+                              {to, across},
+                              {to - half, across + half},
+                              {from + half, across + half}});
     }
-    return polygon_shape({{across, from}, {across + half, from + half}, {across + half, to - half}, {across, to},
-                          {across - half, to - half}, {across - half, from + half}});
+    return polygon_shape({{across, from},
+                          {across + half, from + half},
+                          {across + half, to - half},
+                          {across, to},
+                          {across - half, to - half},
+                          {across - half, from + half}});
 }
 
 void draw_seven_segment(skin_canvas& c, const skin_row& row, int bx, int by, int bw, int bh) {
@@ -282,7 +290,11 @@ void draw_battery(skin_canvas& c, const skin_row& row) {
         c.fill(rect_shape(px(6 + i * 4 + i), px(12), px(6 + i * 4 + i + 4), px(20)), bar);
     }
     if (row.number("mains", 0)) {
-        c.fill(polygon_shape({{px(18), px(0)}, {px(8), px(18)}, {px(15), px(18)}, {px(12), px(32)}, {px(24), px(12)},
+        c.fill(polygon_shape({{px(18), px(0)},
+                              {px(8), px(18)},
+                              {px(15), px(18)},
+                              {px(12), px(32)},
+                              {px(24), px(12)},
                               {px(17), px(12)}}),
                row.colour("accent", {254, 220, 0, 255}));
     }
@@ -308,8 +320,7 @@ void draw_sections(skin_canvas& c, const skin_row& row) {
         const rgba colour = row.colour("dot_colour", {255, 255, 255, 255});
         const int h = c.height(), size = dots[1] - dots[0];
         c.fill(rect_shape(px(dots[0]), px(h / 3 - size / 2), px(dots[1]), px(h / 3 - size / 2 + size)), colour);
-        c.fill(rect_shape(px(dots[0]), px(2 * h / 3 - size / 2), px(dots[1]), px(2 * h / 3 - size / 2 + size)),
-               colour);
+        c.fill(rect_shape(px(dots[0]), px(2 * h / 3 - size / 2), px(dots[1]), px(2 * h / 3 - size / 2 + size)), colour);
     }
 }
 

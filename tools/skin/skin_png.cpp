@@ -91,7 +91,8 @@ skin_canvas decode_png(const std::vector<std::uint8_t>& bytes, bool& alpha) {
         png_error(png, "not 8-bit RGB or RGBA");
     }
     alpha = type == PNG_COLOR_TYPE_RGB_ALPHA;
-    const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+    const int w = static_cast<int>(png_get_image_width(png, info)),
+              h = static_cast<int>(png_get_image_height(png, info));
     const int channels = alpha ? 4 : 3;
     result = new skin_canvas(w, h);
     std::vector<png_byte> row(static_cast<std::size_t>(w) * channels);

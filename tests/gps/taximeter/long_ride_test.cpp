@@ -50,8 +50,8 @@ protected:
         return intervals;
     }
 
-    void expect_as_walked_whole(taximeter& meter, const std::vector<time_interval>& pauses,
-                                const tariff_recipe& tariff, int64_t second) {
+    void expect_as_walked_whole(taximeter& meter, const std::vector<time_interval>& pauses, const tariff_recipe& tariff,
+                                int64_t second) {
         const std::vector<taximeter_point> kept = meter.points();
         const reference_ride want = reference_accumulation(kept, ride_start_ms, downtime_of(meter), pauses, tariff);
         EXPECT_FLOAT_EQ(meter.distance(), static_cast<float>(want.distance)) << "second " << second;
@@ -66,11 +66,10 @@ protected:
                               got.time_cost_at_point == expected.time_cost_at_point &&
                               got.distance_cost_at_point == expected.distance_cost_at_point;
             if (!same) {
-                ADD_FAILURE() << "second " << second << ", point " << i << " of " << kept.size()
-                              << ": time cost " << got.time_cost_at_point << " want " << expected.time_cost_at_point
-                              << ", distance cost " << got.distance_cost_at_point << " want "
-                              << expected.distance_cost_at_point << ", distance " << got.distance_at_point
-                              << " want " << expected.distance_at_point;
+                ADD_FAILURE() << "second " << second << ", point " << i << " of " << kept.size() << ": time cost "
+                              << got.time_cost_at_point << " want " << expected.time_cost_at_point << ", distance cost "
+                              << got.distance_cost_at_point << " want " << expected.distance_cost_at_point
+                              << ", distance " << got.distance_at_point << " want " << expected.distance_at_point;
                 return;
             }
         }
@@ -174,8 +173,7 @@ TEST_P(long_ride_test, figures_kept_step_by_step_are_those_of_the_whole_ride) {
         } else if (meter->in_downtime() && !chance(0.02)) {
             // Standing: the fix wanders a few metres, now and then far enough to be kept, and now and then
             // it comes stamped ahead of the clock, past where the downtime ends for now.
-            fix = location_at(north + static_cast<double>(between(-8, 8)), 0, 5,
-                              delivered + (chance(0.1) ? 2000 : 0));
+            fix = location_at(north + static_cast<double>(between(-8, 8)), 0, 5, delivered + (chance(0.1) ? 2000 : 0));
         } else {
             north += static_cast<double>(between(0, 20));
             fix = location_at(north, static_cast<float>(between(0, 60)), chance(0.05) ? 9.0f : 5.0f, delivered);

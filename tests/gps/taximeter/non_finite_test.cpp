@@ -32,7 +32,8 @@ std::vector<spoilt_field> spoilt_fields() {
         {"speed -inf", [](location& l) { l.speed = static_cast<float>(-inf_value); }},
         {"accuracy NaN", [](location& l) { l.accuracy = static_cast<float>(nan_value); }},
         {"accuracy -inf", [](location& l) { l.accuracy = static_cast<float>(-inf_value); }},
-        {"everything NaN", [](location& l) {
+        {"everything NaN",
+         [](location& l) {
              l.latitude = l.longitude = nan_value;
              l.speed = l.accuracy = static_cast<float>(nan_value);
          }},
@@ -72,8 +73,8 @@ protected:
     ride_figures figures_at(taximeter& meter, int64_t end_s) {
         set_time(end_s);
         meter.recompute();
-        return {meter.points().size(), meter.distance(), meter.charged_distance(), meter.cost_total(),
-                meter.cost_time(), meter.cost_distance()};
+        return {meter.points().size(), meter.distance(),  meter.charged_distance(),
+                meter.cost_total(),    meter.cost_time(), meter.cost_distance()};
     }
 
     void expect_dropped(const std::vector<spoilt_field>& fields);

@@ -88,9 +88,8 @@ inline reference_ride reference_accumulation(std::vector<taximeter_point> points
     for (size_t i = 1; i < points.size(); ++i) {
         taximeter_point& to = points[i];
         const double d = geo_distance(points[i - 1], to);
-        const float s = static_cast<float>(recursive_moving(downtime, pauses, points[i - 1].delivery_time,
-                                                            to.delivery_time) /
-                                           1000);
+        const float s = static_cast<float>(
+            recursive_moving(downtime, pauses, points[i - 1].delivery_time, to.delivery_time) / 1000);
         ride.distance += d;
         uint8_t split = 0;
         if (inclusion_used(ride.distance, to.delivery_time)) {
