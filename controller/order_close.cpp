@@ -189,7 +189,9 @@ void order_close::on_mask(const zel_api::update_mask& mask) {
         return;
     }
     if (const auto* result = mask.result_of(zel_api::key::close_order)) {
-        if (state_ == state::sent || state_ == state::listing) {
+        // The request thread hands the result on while the listener may post the link's loss first: the result
+        // is the server's word all the same (ignored, a refusal could be decided closed and its files written).
+        if (state_ == state::sent || state_ == state::unanswered || state_ == state::listing) {
             take_result(result->ok);
             return;
         }

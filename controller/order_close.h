@@ -25,6 +25,7 @@
 //   sent        --"cmd-result" ok--> files written; the order no longer listed: idle, report(closed);
 //                                   else accepted, report(accepted)
 //   sent, unanswered, listing --the request never left--> idle, records dropped, report(lost)
+//   unanswered  --"cmd-result" of "close-order" (handed on after the loss was posted)--> as from sent
 //   unanswered  --"cmd-result" of "login" ok, its packet listing a current order--> the verdict (below)
 //   unanswered  --"cmd-result" of "login" ok, no current order in its packet--> listing, the settle begun
 //   unanswered  --a refused login, "disconnect_local" again--> unanswered

@@ -7,11 +7,14 @@ namespace platform {
 
 namespace {
 
-// The frame's pixel under offset d of a span of `shown` output pixels showing `size` frame pixels, as SDL's
-// nearest-pixel scaling picks it (d x size / shown, rounded down).
+// The frame's pixel that SDL's nearest-pixel scaler draws at offset d of a span of `shown` output pixels showing
+// `size` frame pixels. It samples each output pixel at its centre, d + 1/2 (the pen taking the left edge lands
+// one pixel off on every column at half size), in 16.16 fixed point with the step rounded down: a centre that
+// falls on the edge between two frame pixels takes the first, and the pen has to do the same. Offsets before
+// the span (the bars) come out negative.
 std::int64_t frame_pixel(std::int64_t d, std::int64_t size, std::int64_t shown) {
-    const std::int64_t scaled = d * size;
-    return scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown);
+    const std::int64_t step = (size << 16) / shown;
+    return (step / 2 + d * step) >> 16;
 }
 
 } // namespace

@@ -130,7 +130,7 @@ controller_fixture::~controller_fixture() {
 
 controller& controller_fixture::start() {
     auto settings = controller::options::from_settings();
-    settings.play_sound = [](int) {};
+    settings.play_sound = play_sound;
     ctl = std::make_unique<controller>(&listener, std::move(settings));
     return *ctl;
 }

@@ -84,6 +84,8 @@ protected:
     void wait_listener_turns();
 
     temp_folder folder;
+    // The store's new-order sounds; they play on the thread that brought the packet, inside the store.
+    zel_api::database::sound_function play_sound = [](int) {};
     manual_clock clock;
     gps::manual_fix_source* fix_source; // owned by the service
     gps::gps_manager gps_service;

@@ -2,7 +2,8 @@
 // (the removal before or after the result, together or apart, a refusal, a lost link and what the server lists
 // after the reconnect, in its login answer or later, or nothing until the settle), each ending once with the
 // ride's files written only on a close the server took. Then the controller against the test dispatch server: a
-// close whose request never left, and the reconnect that answers the login with the result alone.
+// close whose request never left, the reconnect that answers the login with the result alone, and a result
+// handed on after the listener posted the link's loss.
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,8 @@ const std::wstring lost = L"lost";             // stands for the link's loss
 const std::wstring never_left = L"never left"; // the request found no link at its turn
 const std::wstring settled = L"settled";       // the settle goes by, and the listener takes a turn
 const std::wstring again = L"again";           // the driver closes the bill again
+const std::wstring waited = L"waited";         // the screen's wait for the removal runs out (settle)
+const std::wstring late = L"late";             // the settle after a reconnect goes by, the close over or not
 // Stands for a reconnect: the store emptied, then the login's answer that follows it.
 const std::wstring reconnect = L"reconnect";
 const std::wstring login_ok = LR"({"cmd-result":{"cmd-name":"login","ok":1}})";
@@ -107,6 +110,11 @@ protected:
             closing.on_turn();
         } else if (packet == again) {
             ASSERT_TRUE(begin());
+        } else if (packet == waited) {
+            closing.settle();
+        } else if (packet == late) {
+            clock.advance_ms(order_close::list_settle_ms);
+            closing.on_turn();
         } else if (packet.starts_with(reconnect)) {
             store.clear_all();
             closing.on_mask(store.process_packet(packet.substr(reconnect.size())));
@@ -193,6 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
         course{"AnotherOrderListed", {lost, gone, another_ride}, {outcome::closed}, true},
         course{"LostAgainWhileWaiting", {lost, gone, lost, settled, listed}, {outcome::lost}, false},
         course{"AnsweredWhileWaiting", {lost, gone, removed + accepted}, {outcome::closed}, true},
+        // The result handed on after the loss was posted (the request thread and the listener race for it): the
+        // server's word all the same, whatever the reconnect lists.
+        course{"RefusedAfterTheLossThenListed", {lost, refused, listed, late}, {outcome::refused}, false},
+        course{"RefusedAfterTheLossThenGone", {lost, refused, gone, late}, {outcome::refused}, false},
+        course{"AcceptedAfterTheLossThenListed",
+               {lost, accepted, listed, late, waited},
+               {outcome::accepted, outcome::closed},
+               true},
+        course{
+            "AcceptedAfterTheLossThenGone", {lost, accepted, gone, late}, {outcome::accepted, outcome::closed}, true},
         // The request never left: lost at once, nothing guessed.
         course{"NeverLeft", {never_left, removed}, {outcome::lost}, false},
         course{"NeverLeftOnALostLink", {lost, never_left, gone}, {outcome::lost}, false},
@@ -385,6 +403,69 @@ INSTANTIATE_TEST_SUITE_P(order_close, close_after_reconnect,
                          [](const testing::TestParamInfo<reconnect_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The server answers the close and drops the link at once: the request thread brings the result while the
+// listener finds the link lost, and the loss may reach the close first.
+struct race_case {
+    const char* name;
+    bool ok;     // the close's result
+    bool listed; // the reconnect's login lists the ride's order
+};
+
+void PrintTo(const race_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class close_answered_at_the_loss : public controller_close, public testing::WithParamInterface<race_case> {};
+
+TEST_P(close_answered_at_the_loss, TheResultCountsWhenTheLossIsPostedFirst) {
+    const race_case& c = GetParam();
+    const std::string result =
+        std::string(R"({"cmd-result":{"cmd-name":"close-order","ok":)") + (c.ok ? "1" : "0") + "}}";
+    auto server =
+        dispatch_server("answer_then_drop_close.script",
+                        {{"RESULT", result}, {"RELOGIN", session + (c.listed ? ride_text : "") + login_result}});
+    // The answer's new order sounds on the request thread, inside the store, before the result is handed on:
+    // held there until the listener has posted the link's loss, the close hears of the loss first.
+    play_sound = [this](int) { listener.wait_for(zel_api::disconnect_local_name()); };
+    start();
+    add_dispatch_server(server->port());
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(begin_close());
+    // The login's result, the close's, then the reconnect's login's.
+    ASSERT_TRUE(listener.wait_for(zel_api::cmd_result_name(), 3).payload()) << server->transcript();
+    std::vector<std::wstring> order;
+    for (const auto& mask : listener.masks()) {
+        if (mask.test(zel_api::disconnect_local_name())) {
+            order.push_back(L"lost");
+        } else if (mask.payload() && mask.payload()->cmd_name == zel_api::close_order_name()) {
+            order.push_back(L"result");
+        }
+    }
+    ASSERT_EQ(order, (std::vector<std::wstring>{L"lost", L"result"}));
+    // Whatever the reconnect lists, the settle goes by and the screen's wait for the removal runs out.
+    ASSERT_NO_FATAL_FAILURE(wait_listener_turns());
+    clock.advance_ms(order_close::list_settle_ms);
+    ASSERT_NO_FATAL_FAILURE(wait_listener_turns());
+    ctl->closing().settle();
+    EXPECT_FALSE(ctl->closing().in_hand());
+    EXPECT_EQ(reports.seen(), c.ok ? (std::vector<outcome>{outcome::accepted, outcome::closed})
+                                   : std::vector<outcome>{outcome::refused});
+    const auto files = tax_data_files();
+    ASSERT_EQ(files.size(), c.ok ? 1u : 0u);
+    if (c.ok) {
+        EXPECT_EQ(files[0].order_id, L"R-1");
+        EXPECT_EQ(files[0].driver_id, 77);
+    }
+    expect_script_done(*server);
+}
+
+INSTANTIATE_TEST_SUITE_P(order_close, close_answered_at_the_loss,
+                         testing::Values(race_case{"RefusedThenListed", false, true},
+                                         race_case{"RefusedThenGone", false, false},
+                                         race_case{"AcceptedThenListed", true, true},
+                                         race_case{"AcceptedThenGone", true, false}),
+                         [](const testing::TestParamInfo<race_case>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zel::controller_::test

@@ -67,6 +67,31 @@ TEST(frame_placement, maps_the_pen_to_the_pixel_the_picture_shows) {
     }
 }
 
+// The pen reaches the screen pixel that SDL's scaler draws on the window pixel: the one under the pixel's centre,
+// a centre on the edge between two screen pixels taking the first (sdl_display_test checks every pixel against
+// what SDL draws).
+TEST(frame_placement, maps_the_pen_through_the_window_pixels_centre) {
+    struct row {
+        int screen_w, screen_h, output_w, output_h;
+        POINT window, screen;
+    };
+    for (const row& r : {
+             row{480, 800, 240, 400, {0, 0}, {1, 1}},           // half size: the odd columns and rows
+             row{480, 800, 240, 400, {100, 200}, {201, 401}},   //
+             row{480, 800, 240, 400, {239, 399}, {479, 799}},   //
+             row{800, 480, 1280, 768, {3, 0}, {2, 0}},          // 1.6 times: centre 2.19, left edge 1.88
+             row{800, 480, 1280, 768, {1279, 767}, {799, 479}}, //
+             row{480, 800, 1024, 768, {293, 0}, {11, 0}},       // 460 wide at 282: centre on the edge of 12
+             row{480, 800, 1024, 768, {294, 767}, {13, 799}},   //
+         }) {
+        const frame_placement p = frame_placement::fit(r.screen_w, r.screen_h, r.output_w, r.output_h);
+        const std::optional<POINT> at = p.to_screen(r.window.x, r.window.y);
+        ASSERT_TRUE(at) << r.window.x << "," << r.window.y;
+        EXPECT_EQ(at->x, r.screen.x) << r.output_w << "x" << r.output_h << " at " << r.window.x;
+        EXPECT_EQ(at->y, r.screen.y) << r.output_w << "x" << r.output_h << " at " << r.window.y;
+    }
+}
+
 TEST(frame_placement, the_screen_size_window_maps_every_point_to_itself) {
     const frame_placement p = frame_placement::fit(480, 800, 480, 800);
     for (const POINT q : {POINT{0, 0}, POINT{479, 799}, POINT{240, 400}, POINT{1, 798}}) {

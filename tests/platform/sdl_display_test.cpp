@@ -1,6 +1,6 @@
 // The SDL display under SDL's dummy video driver: a window of the emulated screen, real input events turned
-// into messages, the second-start lock of a shared display, a window the desktop sized otherwise on its own
-// surface and through a renderer. Its own program, as the display is per process.
+// into messages, the second-start lock of a shared display, a window the desktop sized otherwise (shrunk and
+// enlarged) on its own surface and through a renderer. Its own program, as the display is per process.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -156,9 +159,20 @@ TEST(sdl_display, focus_and_screen_size_changes_become_messages) {
     std::filesystem::remove_all(folder);
 }
 
-// Every screen pixel a colour of its own, so that a window pixel tells which screen pixel it shows.
+// Every screen pixel (up to 1024x1024) a colour of its own, never black, so that a window pixel tells which
+// screen pixel it shows: the low bytes of x and y in red and green, their high bits in blue.
 COLORREF pattern(int x, int y) {
-    return RGB(x, y, 0x80);
+    return RGB(x & 0xFF, y & 0xFF, 0x80 | ((x >> 8) << 2) | (y >> 8));
+}
+
+// The screen pixel whose pattern a window pixel (0x00RRGGBB) shows; none for black (the bars).
+std::optional<POINT> pattern_point(std::uint32_t shown) {
+    if ((shown & 0xFFFFFF) == 0) {
+        return std::nullopt;
+    }
+    const auto blue = static_cast<LONG>(shown & 0xFF);
+    return POINT{static_cast<LONG>((shown >> 16) & 0xFF) | (((blue >> 2) & 3) << 8),
+                 static_cast<LONG>((shown >> 8) & 0xFF) | ((blue & 3) << 8)};
 }
 
 LRESULT pattern_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -307,6 +321,139 @@ INSTANTIATE_TEST_SUITE_P(outputs, sdl_display_output,
                              return info.param == platform::sdl_display::output::renderer ? std::string("renderer")
                                                                                           : std::string("surface");
                          });
+
+// A screen shown at another size, shrunk or enlarged: SDL's scaler draws every window pixel from one screen
+// pixel, and a pen put down on that window pixel must reach the same one. Every window pixel is checked against
+// the placement the display keeps, and one whole row and one whole column through the window's middle go
+// through the real pen path (a press on the bars goes nowhere).
+struct scaled_size {
+    const char* name;
+    int screen_w, screen_h, window_w, window_h;
+};
+
+class sdl_display_scaled : public testing::TestWithParam<std::tuple<platform::sdl_display::output, scaled_size>> {};
+
+TEST_P(sdl_display_scaled, every_window_pixel_shows_the_screen_pixel_the_pen_reaches) {
+    const auto [how, size] = GetParam();
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("morvik_sdl_sizes_" + std::to_string(getpid()) + "_" + size.name +
+                                                  "_" + std::to_string(static_cast<int>(how)));
+    std::filesystem::create_directories(folder);
+    setenv("MORVIK_RUNTIME_DIR", folder.c_str(), 1);
+    platform::set_screen({size.screen_w, size.screen_h, 96});
+    received.clear();
+    auto made = platform::sdl_display::create(how);
+    ASSERT_NE(made, nullptr);
+    platform::sdl_display& display = *made;
+    platform::window_system::instance().use_display(std::move(made));
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = pattern_proc;
+    wc.lpszClassName = L"SDLSIZES";
+    RegisterClassW(&wc); // once for every size when they share a process
+    HWND window = CreateWindowExW(0, L"SDLSIZES", L"Morvik", WS_VISIBLE, 0, 0, size.screen_w, size.screen_h, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl_window = SDL_GetWindowFromID(display.window_id());
+    ASSERT_NE(sdl_window, nullptr);
+    UpdateWindow(window);
+    SDL_SetWindowSize(sdl_window, size.window_w, size.window_h);
+
+    std::vector<POINT> pressed;
+    for (int x = 0; x < size.window_w; ++x) {
+        pressed.push_back({x, size.window_h / 2});
+    }
+    for (int y = 0; y < size.window_h; ++y) {
+        pressed.push_back({size.window_w / 2, y});
+    }
+    for (const POINT p : pressed) {
+        push_button(SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        push_button(SDL_MOUSEBUTTONUP, p.x, p.y);
+    }
+    SDL_Event last{};
+    last.type = SDL_KEYDOWN;
+    last.key.keysym.sym = SDLK_F12; // comes after every press
+    SDL_PushEvent(&last);
+    SetTimer(window, 6, 60000, nullptr); // a safety net only
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) {
+        DispatchMessageW(&msg);
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_F12) {
+            break;
+        }
+    }
+    KillTimer(window, 6);
+
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> shown = shown_pixels(sdl_window, width, height);
+    ASSERT_EQ(width, size.window_w);
+    ASSERT_EQ(height, size.window_h);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(width) * height);
+    const auto drawn = [&](POINT p) { return pattern_point(shown[static_cast<std::size_t>(p.y) * width + p.x]); };
+
+    const platform::frame_placement placed =
+        platform::frame_placement::fit(size.screen_w, size.screen_h, size.window_w, size.window_h);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::optional<POINT> shows = drawn({x, y});
+            const std::optional<POINT> pen = placed.to_screen(x, y);
+            const bool same =
+                shows.has_value() == pen.has_value() && (!pen || (shows->x == pen->x && shows->y == pen->y));
+            if (!same && wrong++ < 5) {
+                ADD_FAILURE() << "window pixel " << x << "," << y << " shows "
+                              << (shows ? std::to_string(shows->x) + "," + std::to_string(shows->y) : "a bar")
+                              << ", the pen reaches "
+                              << (pen ? std::to_string(pen->x) + "," + std::to_string(pen->y) : "nothing");
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    std::vector<MSG> pen;
+    for (const MSG& m : received) {
+        if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) {
+            pen.push_back(m);
+        }
+    }
+    std::size_t next = 0;
+    int pen_wrong = 0;
+    for (const POINT p : pressed) {
+        const std::optional<POINT> shows = drawn(p);
+        if (!shows) {
+            continue; // a bar: the press is ignored, so is its release
+        }
+        for (const UINT kind : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONUP)}) {
+            ASSERT_LT(next, pen.size()) << "no pen message for " << p.x << "," << p.y;
+            const MSG& m = pen[next++];
+            const bool same = m.message == kind && LOWORD(m.lParam) == shows->x && HIWORD(m.lParam) == shows->y;
+            if (!same && pen_wrong++ < 5) {
+                ADD_FAILURE() << "the pen at window " << p.x << "," << p.y << " reached " << LOWORD(m.lParam) << ","
+                              << HIWORD(m.lParam) << ", the pixel shows " << shows->x << "," << shows->y;
+            }
+        }
+    }
+    EXPECT_EQ(pen_wrong, 0);
+    EXPECT_EQ(next, pen.size()) << "presses on the bars reached the screen";
+
+    EXPECT_TRUE(DestroyWindow(window));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    outputs, sdl_display_scaled,
+    testing::Combine(
+        testing::Values(platform::sdl_display::output::surface_else_renderer, platform::sdl_display::output::renderer),
+        testing::Values(scaled_size{"half", 480, 800, 240, 400}, scaled_size{"portrait_768_high", 480, 800, 1024, 768},
+                        scaled_size{"landscape_1_6", 800, 480, 1280, 768},
+                        scaled_size{"odd_shrunk", 480, 800, 701, 613},
+                        scaled_size{"odd_enlarged", 800, 480, 1111, 700})),
+    [](const testing::TestParamInfo<std::tuple<platform::sdl_display::output, scaled_size>>& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == platform::sdl_display::output::renderer ? "_renderer" : "_surface");
+    });
 
 TEST(sdl_display, virtual_keys) {
     struct row {
