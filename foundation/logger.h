@@ -1,6 +1,8 @@
-// Process-wide logger: one line per call, "H:M:S:ms [LEVEL] : text\n" with the UTC time, written to standard
-// error under the logger's lock. The lock is held until every byte of the line is out, so lines from
-// different threads never interleave, however long (whole packets are logged).
+// Process-wide logger: one entry per call, "H:M:S:ms [LEVEL] : text\n" with the UTC time, written to standard
+// error under the logger's lock. The text goes out as it is, so a text with line feeds (a repaint's rectangle,
+// a received record with its own trailing line feed) runs over several lines. The lock is held until every byte
+// of the entry is out, so entries from different threads never interleave, however long (whole packets are
+// logged).
 #pragma once
 
 #include <mutex>

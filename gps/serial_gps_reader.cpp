@@ -73,6 +73,10 @@ void serial_gps_reader::reader_thread(uint64_t pair) {
     bool reported_bad_line = false;
     // A receiver that sends a broken position sends it every second: each kind is logged once.
     std::array<bool, position_fault_kinds> reported_fault{};
+    // What queued while the port settled is stale, and begins with the tail of whatever sentence the port was
+    // opened in; a receiver that talks faster than the queue holds has also lost bytes of it, cutting a
+    // sentence short, which would be taken for a broken receiver. It is dropped unread.
+    port_.flush_input();
     for (;;) {
         const auto ready = port_.wait();
         if (ready == serial_port::wait_result::stopped) {

@@ -7,7 +7,8 @@
 // port's stop() and joined, so no thread ends while it holds a lock.
 //
 // Search, for each port in the search order and each baud rate in the baud order:
-//   arm the pair signal for this pair -> open (rest port_settle) -> wait pair_wait for a sentence
+//   arm the pair signal for this pair -> open (rest port_settle; the reader drops what queued meanwhile)
+//   -> wait pair_wait for a sentence
 //   answered: store port and baud, report found, leave the port open with its reader
 //   silent:   stop and join the reader, rest reader_stop_pause, close, next pair
 // A search stopped from outside ends at its next wait and closes a port that has not answered.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
@@ -220,6 +222,35 @@ TEST(dispatch_server, sleep_keeps_what_comes_meanwhile_for_the_later_steps) {
     const auto pushed = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return line.find("{\"order\"") != line.npos; });
     EXPECT_LT(taken, pushed) << "the request came during the pause\n" << server->transcript();
+    EXPECT_EQ(server->stop(), 0);
+}
+
+// ${NOW} and ${NOW+SECONDS} in a script's text are the moment the server sends it (in milliseconds since 1970),
+// so that an offer's deadline lies ahead whenever the push comes.
+TEST(dispatch_server, now_stands_for_the_moment_the_text_is_sent) {
+    auto server = scripted_server("now_push.script");
+    packet_socket link;
+    ASSERT_EQ(link.connect(L"127.0.0.1", server->port_text(), 10), 1);
+    auto wall_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = wall_ms();
+    ASSERT_FALSE(link.send_and_wait(text_bytes("{\"login\":{}}"), 30).empty());
+    ASSERT_FALSE(link.send_and_wait(text_bytes("{\"take\":{}}"), 30).empty());
+    const long long after = wall_ms();
+    const std::string push = text_of(link.pop_command());
+    long long deadline = 0;
+    long long sent = 0;
+    ASSERT_EQ(std::sscanf(push.c_str(), "{\"order-offer\":{\"deadline-time\":%lld}}{\"sent\":{\"at\":%lld}}", &deadline,
+                          &sent),
+              2)
+        << push;
+    EXPECT_LE(before, sent) << push;
+    EXPECT_LE(sent, after) << push;
+    EXPECT_EQ(deadline, sent + 60000) << push;
+    expect_script_done(*server);
     EXPECT_EQ(server->stop(), 0);
 }
 

@@ -13,6 +13,11 @@
 #include <future>
 #include <string>
 
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace zel::gps {
 namespace {
 
@@ -210,6 +215,79 @@ TEST(serial_gps_reader, refused_positions_give_no_fix_and_one_log_line_per_kind)
                              "not ddmm.mmmm", "missing where a fix is claimed"}) {
         EXPECT_EQ(count(kind), 1u) << kind << "\n" << text;
     }
+}
+
+// A pseudo-terminal whose master side the test writes itself, byte for byte; its slave side stays open here, as a
+// receiver's device node stays while the port is closed.
+struct raw_receiver {
+    raw_receiver() {
+        char name[128];
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "openpty failed";
+        }
+        path = name;
+    }
+    ~raw_receiver() {
+        ::close(master);
+        ::close(slave);
+    }
+    void send(const std::string& bytes) const {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Bytes queued on the slave side, unread.
+    int queued() const {
+        int count = -1;
+        ::ioctl(slave, FIONREAD, &count);
+        return count;
+    }
+    // The program has set the line up (raw, at the baud rate) and flushed what was queued before.
+    bool opened_at(speed_t speed) const {
+        termios settings{};
+        return ::tcgetattr(master, &settings) == 0 && ::cfgetispeed(&settings) == speed && queued() == 0;
+    }
+    int master = -1;
+    int slave = -1;
+    std::string path;
+};
+
+// A port opened in the middle of the receiver's talk: while it settles, a sentence's tail and a sentence cut
+// short (bytes a full queue lost) wait unread. Neither is a fault of the receiver, so no warning; a bad line
+// once the reader runs is one.
+TEST(serial_gps_reader, what_queued_while_the_port_settled_is_dropped_without_a_warning) {
+    raw_receiver receiver;
+    receiver.send("noise before the port is opened\n");
+    ASSERT_GT(receiver.queued(), 0);
+    const com_ports ports({{4, receiver.path}});
+    zel::test::log_capture log;
+    gps_timing timing = fast_timing();
+    // Long enough to write the backlog in; the test never waits it out on its own.
+    timing.port_settle = std::chrono::seconds(2);
+    serial_gps_reader reader(timing);
+    auto opened = std::async(std::launch::async, [&] { return reader.open(L"COM4:", 4800); });
+    ASSERT_TRUE(eventually([&] { return receiver.opened_at(B4800); }, 10000));
+    const std::string cut = nmea_line("GPRMC,120000.00,A,5545.1234,N,03737.5678,E,10.0,45.0,150624,,,A");
+    receiver.send(cut.substr(30) + cut.substr(0, 20) + receiver_sentences());
+    std::wstring port;
+    uint32_t baud = 0;
+    reader.port_and_baud(port, baud);
+    if (!port.empty()) {
+        GTEST_SKIP() << "the port settled before the backlog was written";
+    }
+    ASSERT_TRUE(opened.get());
+
+    nmea_fix fix;
+    ASSERT_TRUE(eventually([&] {
+        receiver.send(receiver_sentences());
+        reader.copy_fix(fix);
+        return fix.heard;
+    }));
+    EXPECT_EQ(log.text().find("GPS: dropped an NMEA line"), std::string::npos) << log.text();
+
+    receiver.send(cut.substr(0, cut.size() - 5) + "*00\r\n");
+    ASSERT_TRUE(eventually([&] {
+        receiver.send(receiver_sentences());
+        return log.text().find("GPS: dropped an NMEA line") != std::string::npos;
+    })) << log.text();
 }
 
 TEST(serial_gps_reader, opens_a_known_port_directly) {

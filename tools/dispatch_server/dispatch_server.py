@@ -39,7 +39,9 @@ A script without steps (comments only) expects no connection: it is over at once
 Script format: one step a line, played in order; "#" starts a comment line; TEXT is the rest of the line,
 sent as UTF-8 (use \\n for a line break inside it). In TEXT, ${PORT} stands for the server's own port and
 ${NAME} for the VALUE given with --set NAME=VALUE (a login server's answer names the port of a dispatch
-server started by the same test).
+server started by the same test). ${NOW} stands for the server's wall clock at the moment it sends the text, in
+milliseconds since 1970, and ${NOW+SECONDS} for that moment plus whole SECONDS (an offer's deadline that lies
+ahead however late the push comes).
 
     accept                  wait for the next connection (the script starts with one)
     expect command [TEXT]   wait for a command; with TEXT its payload must be exactly TEXT
@@ -100,6 +102,7 @@ sets the limit; 0 waits without one, for a person driving the terminal).
 import argparse
 import json
 import os
+import re
 import signal
 import socket
 import struct
@@ -115,6 +118,16 @@ SPLIT = "off"  # --split, MORVIK_DISPATCH_SPLIT or the "split" step
 SPLIT_ONLY = None  # the command names whose answers are split; None: every command's
 SPLIT_PAUSE_MS = 200  # between the two parts of a split answer
 LOGINS_ANSWERED = 0  # "login" commands answered so far, on every link
+
+
+NOW = re.compile(rb"\$\{NOW(?:\+(\d+))?\}")
+
+
+def fill_now(payload):
+    """The payload with each ${NOW} and ${NOW+SECONDS} made the wall clock of this moment (plus SECONDS), in
+    milliseconds since 1970."""
+    now_ms = int(time.time() * 1000)
+    return NOW.sub(lambda match: str(now_ms + int(match.group(1) or 0) * 1000).encode("ascii"), payload)
 
 
 class ScriptFailure(Exception):
@@ -232,6 +245,7 @@ class Link:
     def send(self, kind, packet_id, payload=b"", compressed=None):
         compressed = self.compress if compressed is None else compressed
         compressed = compressed and kind == COMMAND
+        payload = fill_now(payload)
         say("sent " + describe(kind, 1 if compressed else 0, packet_id, payload))
         try:
             self.conn.sendall(frame(kind, packet_id, payload, compressed))
@@ -242,7 +256,7 @@ class Link:
     def send_answer(self, packet_id, payload, command, compressed=None):
         """The answer to a command, split as SPLIT says."""
         global LOGINS_ANSWERED
-        parts = split_answer(payload, command, self.logged_in, self.relogin)
+        parts = split_answer(fill_now(payload), command, self.logged_in, self.relogin)
         if command_name(command) == "login":
             self.logged_in = True
             LOGINS_ANSWERED += 1
@@ -256,7 +270,7 @@ class Link:
         """Several commands in one write, as a server pushing its backlog does."""
         compressed = self.compress if compressed is None else compressed
         data = b""
-        for payload in payloads:
+        for payload in map(fill_now, payloads):
             say("sent " + describe(COMMAND, 1 if compressed else 0, packet_id, payload))
             data += frame(COMMAND, packet_id, payload, compressed)
         try:
