@@ -22,6 +22,7 @@
 #include "form/order/order_figures.h"
 #include "form/order/row_stars.h"
 #include "form/order/take_order_param.h"
+#include "form/shell/list_panel.h"
 #include "form/shell/manager_2.h"
 #include "foundation/clock.h"
 #include "foundation/logger.h"
@@ -155,14 +156,12 @@ void panel_orders_list::show(const panel_param* param) {
         image->resize(middle_width, image->height());
     }
 
-    const int aw = picture(arrow_up_image)->width();
-    const int ah = picture(arrow_up_image)->height();
+    const list_panel::arrow_places at =
+        list_panel::arrows_at(own_, screen_, picture(arrow_up_image)->width(), picture(arrow_up_image)->height());
     up_ = &add<image_button>(
-        2, &form_, rect{screen_.x + screen_.w - aw, screen_.y, aw, ah}, [this] { on_arrow_up(); },
-        picture(arrow_up_image), picture(arrow_up_pressed_image));
+        2, &form_, at.up, [this] { on_arrow_up(); }, picture(arrow_up_image), picture(arrow_up_pressed_image));
     down_ = &add<image_button>(
-        2, &form_, rect{screen_.x + screen_.w - aw, screen_.y + screen_.h - ah, aw, ah}, [this] { on_arrow_down(); },
-        picture(arrow_down_image), picture(arrow_down_pressed_image));
+        2, &form_, at.down, [this] { on_arrow_down(); }, picture(arrow_down_image), picture(arrow_down_pressed_image));
 
     margin_ = static_cast<int>(picture(pressed_middle)->height() * margin_share);
 
