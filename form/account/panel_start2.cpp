@@ -15,6 +15,7 @@
 #include "form/drawing/graphics.h"
 #include "form/drawing/image.h"
 #include "form/drawing/skin_images.h"
+#include "form/shell/list_panel.h"
 #include "form/shell/manager_2.h"
 #include "form/shell/panel_ids.h"
 #include "foundation/device_info.h"
@@ -91,7 +92,7 @@ panel_start2::layout panel_start2::lay_out(int arrow_w, int arrow_h) const {
     l.create_profile = {o.x + o.w / 4 - w / 2, top, w, b - m};
     l.refresh = {o.x + 3 * (o.w / 4) - w / 2, top, w, b - m};
     l.list = {o.x, o.y, o.w, list_h};
-    l.up = {right - arrow_w, screen_.y, arrow_w, arrow_h};
+    l.up = list_panel::arrows_at(o, screen_, arrow_w, arrow_h).up;
     l.down = {right - arrow_w, o.y + list_h - arrow_h, arrow_w, arrow_h};
     return l;
 }

@@ -2,7 +2,6 @@
 #include "form/order/order_summary.h"
 
 #include <initializer_list>
-#include <type_traits>
 
 #include "form/controls/image_control.h"
 #include "form/controls/line_control.h"
@@ -61,15 +60,11 @@ std::unique_ptr<multiline_text> make_row(manager_2& form, int x, int y, int widt
     return row;
 }
 
-// A unit: drawn exactly (unit_text) or as a wrapped text block (multiline_text).
+// A unit, drawn exactly as written.
 template <class Unit> std::unique_ptr<Unit> make_unit(manager_2& form, int x, int y, int width, unsigned colour) {
-    if constexpr (std::is_same_v<Unit, unit_text>) {
-        auto unit = std::make_unique<unit_text>(&form, unit_font, colour);
-        unit->set_position(x, y, width);
-        return unit;
-    } else {
-        return make_row(form, x, y, width, unit_font, false, colour);
-    }
+    auto unit = std::make_unique<Unit>(&form, unit_font, colour);
+    unit->set_position(x, y, width);
+    return unit;
 }
 
 // Places a row at (x, y, width) and shows it with its text, or hides and empties it there; its height when
@@ -203,6 +198,5 @@ template <class Unit> void order_summary<Unit>::fill(const zel_api::command::ord
 }
 
 template class order_summary<unit_text>;
-template class order_summary<multiline_text>;
 
 } // namespace zel::form

@@ -9,12 +9,12 @@
 // panel's add, goes at the clear after hide). The column is given in the view's own frame: its top, where the
 // pick-up address stands, and its width. UI thread only.
 //
-// The two panels differ in three points, stated by their users:
+// The two panels differ in two points, stated by their users:
 //   the distance line   shown whenever "dist-to-driver" came (offer), or only when it is above 0 (take order)
-//   the units           Unit = unit_text draws " р." and " км." exactly (offer); Unit = multiline_text wraps
-//                       them, which drops the leading blank (take order)
 //   the figure's gap    pixels between the distance figure and " км." (the take order panel leaves its
 //                       content's left edge there)
+// Both draw the units with Unit = unit_text, " р." and " км." exactly as written: a word-wrapped block would
+// drop the leading blank and write "149р.".
 //
 // States (every fill places the whole column again from its top):
 //   made    --fill--> filled   rows with a text shown and stacked, the others hidden, emptied and of height 0

@@ -20,7 +20,9 @@
 #include "form/drawing/image.h"
 #include "form/drawing/skin_images.h"
 #include "form/order/order_figures.h"
+#include "form/order/row_stars.h"
 #include "form/order/take_order_param.h"
+#include "form/shell/list_panel.h"
 #include "form/shell/manager_2.h"
 #include "foundation/clock.h"
 #include "foundation/logger.h"
@@ -113,16 +115,14 @@ constexpr double sign_font = 25;
 constexpr rgb secondary{207, 211, 211};
 constexpr rgb sum_colour{255, 195, 0};
 constexpr rgb distance_colour{50, 155, 5};
-constexpr rgb star_colour{255, 195, 0};
 
 constexpr UINT centred_line = DT_SINGLELINE | DT_CENTER; // 33
 // A name too long for its label even in the smallest font ends in "...".
 constexpr UINT label_format = centred_line | DT_WORD_ELLIPSIS;
-constexpr UINT left_middle = DT_SINGLELINE | DT_VCENTER;              // 36
-constexpr UINT centred_both = DT_SINGLELINE | DT_VCENTER | DT_CENTER; // 37
-constexpr UINT right_middle = DT_SINGLELINE | DT_VCENTER | DT_RIGHT;  // 38
-constexpr UINT left_bottom = DT_SINGLELINE | DT_BOTTOM;               // 40
-constexpr UINT right_bottom = DT_SINGLELINE | DT_BOTTOM | DT_RIGHT;   // 42
+constexpr UINT left_middle = DT_SINGLELINE | DT_VCENTER;             // 36
+constexpr UINT right_middle = DT_SINGLELINE | DT_VCENTER | DT_RIGHT; // 38
+constexpr UINT left_bottom = DT_SINGLELINE | DT_BOTTOM;              // 40
+constexpr UINT right_bottom = DT_SINGLELINE | DT_BOTTOM | DT_RIGHT;  // 42
 
 } // namespace
 
@@ -156,14 +156,12 @@ void panel_orders_list::show(const panel_param* param) {
         image->resize(middle_width, image->height());
     }
 
-    const int aw = picture(arrow_up_image)->width();
-    const int ah = picture(arrow_up_image)->height();
+    const list_panel::arrow_places at =
+        list_panel::arrows_at(own_, screen_, picture(arrow_up_image)->width(), picture(arrow_up_image)->height());
     up_ = &add<image_button>(
-        2, &form_, rect{screen_.x + screen_.w - aw, screen_.y, aw, ah}, [this] { on_arrow_up(); },
-        picture(arrow_up_image), picture(arrow_up_pressed_image));
+        2, &form_, at.up, [this] { on_arrow_up(); }, picture(arrow_up_image), picture(arrow_up_pressed_image));
     down_ = &add<image_button>(
-        2, &form_, rect{screen_.x + screen_.w - aw, screen_.y + screen_.h - ah, aw, ah}, [this] { on_arrow_down(); },
-        picture(arrow_down_image), picture(arrow_down_pressed_image));
+        2, &form_, at.down, [this] { on_arrow_down(); }, picture(arrow_down_image), picture(arrow_down_pressed_image));
 
     margin_ = static_cast<int>(picture(pressed_middle)->height() * margin_share);
 
@@ -477,26 +475,11 @@ void panel_orders_list::draw_badges(Graphics& g, const rect& r, const order& o) 
 }
 
 void panel_orders_list::draw_stars(Graphics& g, const rect& r, const order& o, int taken) {
-    if (!o.star || *o.star <= 0) {
+    if (!o.star) {
         return;
     }
-    const std::shared_ptr<Image> star = picture(star_image);
-    const int width = star->width();
-    const int right = r.x + r.w - 2 * margin_;
-    const int room = right - taken - margin_;
-    const int fit = width > 0 ? std::max(room / width, 0) : 0;
-    // As many stars as the line holds; a count beyond them gives up its last place to the held mark.
-    const bool held = *o.star > fit;
-    const int count = held ? fit - 1 : *o.star;
-    const int y = r.y + picture(first_status_icon)->height() / 2;
-    for (int i = 0; i < count; ++i) {
-        star->draw(g, right - width * (i + 1), y);
-    }
-    if (held && fit > 0) {
-        font_holder mark(star->height(), 700);
-        g.draw_text(mark, rect{right - width * fit, y, width, star->height()}, std::wstring(1, held_mark), centred_both,
-                    TRANSPARENT, star_colour);
-    }
+    draw_row_stars(g, *picture(star_image), *o.star, r.x + r.w - 2 * margin_, taken, margin_,
+                   r.y + picture(first_status_icon)->height() / 2);
 }
 
 } // namespace zel::form

@@ -24,6 +24,7 @@
 #include "form/order/order_summary.h"
 #include "form/order/take_order_param.h"
 #include "form/order/tariff_widget.h"
+#include "form/order/unit_text.h"
 #include "form/shell/manager_2.h"
 #include "foundation/logger.h"
 
@@ -215,8 +216,7 @@ void panel_take_order::build_order_view(const layout& l) {
     order_summary_rules rules;
     rules.distance = order_summary_rules::distance_rule::when_above_zero;
     rules.figure_gap = l.content.x;
-    summary_ =
-        std::make_unique<order_summary<multiline_text>>(form_, *order_view_, rect{0, box.y + box.h, cw, 0}, rules);
+    summary_ = std::make_unique<order_summary<unit_text>>(form_, *order_view_, rect{0, box.y + box.h, cw, 0}, rules);
 }
 
 image_control* panel_take_order::picture(picture_part part) const {
@@ -248,18 +248,26 @@ multiline_text* panel_take_order::text(text_part part) const {
         return &summary_->information();
     case text_part::minimum_sum:
         return &summary_->sum();
-    case text_part::rouble_sign:
-        return &summary_->sum_unit();
-    case text_part::kilometre_sign:
-        return &summary_->distance_unit();
     case text_part::distance:
         return &summary_->distance();
     case text_part::destinations:
         return &summary_->destinations();
+    case text_part::rouble_sign:
+    case text_part::kilometre_sign:
     case text_part::count:
         break;
     }
     return nullptr;
+}
+
+unit_text* panel_take_order::unit(text_part part) const {
+    if (!summary_) {
+        return nullptr;
+    }
+    if (part == text_part::rouble_sign) {
+        return &summary_->sum_unit();
+    }
+    return part == text_part::kilometre_sign ? &summary_->distance_unit() : nullptr;
 }
 
 void panel_take_order::hide() {

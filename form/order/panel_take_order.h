@@ -53,6 +53,7 @@ class multiline_text;
 class radio_group;
 class scroll_view;
 class tariff_widget;
+class unit_text;
 
 class panel_take_order : public panel_base {
 public:
@@ -148,7 +149,9 @@ public:
         return scroll_down_;
     }
     image_control* picture(picture_part part) const;
+    // The text blocks; null for the two units, which unit() gives.
     multiline_text* text(text_part part) const;
+    unit_text* unit(text_part part) const;
     elapsed_time_box* time_box() const {
         return time_box_.get();
     }
@@ -217,7 +220,7 @@ private:
     // the time box and the summary in the order view, the tariff widget in the other.
     std::array<std::unique_ptr<image_control>, static_cast<size_t>(picture_part::distance)> head_pictures_;
     std::unique_ptr<elapsed_time_box> time_box_;
-    std::unique_ptr<order_summary<multiline_text>> summary_;
+    std::unique_ptr<order_summary<unit_text>> summary_;
     std::unique_ptr<tariff_widget> tariff_;
 };
 

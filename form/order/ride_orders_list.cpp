@@ -10,6 +10,7 @@
 #include "form/drawing/font_holder.h"
 #include "form/drawing/graphics.h"
 #include "form/drawing/image.h"
+#include "form/order/row_stars.h"
 #include "form/shell/manager_2.h"
 #include "foundation/clock.h"
 #include "foundation/text_utils.h"
@@ -140,15 +141,20 @@ void ride_orders_list::draw_row(Graphics& g, const rect& r, int, int row, int pr
 
     const zel_api::command::order& o = *orders_[static_cast<std::size_t>(row)];
     const int m = static_cast<int>(static_cast<float>(pressed_middle_->height()) * margin_share);
-    draw_class(g, o, r.x + m, r.y);
+    // The stars stop short of what the top line already holds: the class tag, and the time box after it.
+    int taken = draw_class(g, o, r.x + m, r.y);
     if (o.ttp && *o.ttp == 1) {
-        draw_time_box(g, o, r.x + class_tags_[first_tag_id]->width() + m, r.y);
+        taken = std::max(taken, draw_time_box(g, o, r.x + class_tags_[first_tag_id]->width() + m, r.y));
     }
     draw_lines(g, o, r, m);
-    draw_marks(g, o, r, m);
+    draw_badges(g, o, r);
+    if (o.star) {
+        draw_row_stars(g, *star_, *o.star, r.x + r.w - 2 * m, std::max(taken, r.x), m,
+                       r.y + class_tags_[first_tag_id]->height() / 2);
+    }
 }
 
-void ride_orders_list::draw_class(Graphics& g, const zel_api::command::order& o, int left, int top) {
+int ride_orders_list::draw_class(Graphics& g, const zel_api::command::order& o, int left, int top) {
     if (o.dct) {
         // The order's own tariff whatever its class: the tag with the tariff's name on it.
         own_tariff_->draw(g, left, top);
@@ -160,16 +166,18 @@ void ride_orders_list::draw_class(Graphics& g, const zel_api::command::order& o,
                          500);
         g.draw_text(font, rect{left + inset, top, room, own_tariff_->height()}, o.dct->n_ref(), tag_format, TRANSPARENT,
                     black);
-        return;
+        return left + own_tariff_->width();
     }
     if (const int id = o.st ? class_image_id(*o.st) : 0) {
         class_tags_[id]->draw(g, left, top);
+        return left + class_tags_[id]->width();
     }
+    return 0;
 }
 
-void ride_orders_list::draw_time_box(Graphics& g, const zel_api::command::order& o, int left, int top) {
+int ride_orders_list::draw_time_box(Graphics& g, const zel_api::command::order& o, int left, int top) {
     if (!o.tt) {
-        return; // a preliminary order without its time: nothing to count down to
+        return 0; // a preliminary order without its time: nothing to count down to
     }
     time_box_->draw(g, left, top);
     int64_t now = now_seconds();
@@ -183,6 +191,7 @@ void ride_orders_list::draw_time_box(Graphics& g, const zel_api::command::order&
     // Minutes (or whole hours) left until the order's time, and its time of day.
     elapsed_time_box::paint_texts(g, form_->get_hwnd(), form_->get_scale(), left, top,
                                   elapsed_time_box::texts_for(*o.tt, now, zone));
+    return left + time_box_->width();
 }
 
 void ride_orders_list::draw_lines(Graphics& g, const zel_api::command::order& o, const rect& r, int margin) {
@@ -231,7 +240,7 @@ void ride_orders_list::draw_lines(Graphics& g, const zel_api::command::order& o,
     }
 }
 
-void ride_orders_list::draw_marks(Graphics& g, const zel_api::command::order& o, const rect& r, int margin) {
+void ride_orders_list::draw_badges(Graphics& g, const zel_api::command::order& o, const rect& r) {
     auto corner = [&](Image& badge) { badge.draw(g, r.x + r.w - badge.width(), r.y + r.h - badge.height()); };
     if (o.of && (*o.of & flagged_bit) != 0) {
         corner(*flagged_);
@@ -241,17 +250,6 @@ void ride_orders_list::draw_marks(Graphics& g, const zel_api::command::order& o,
     }
     if (o.icl && *o.icl == 1) {
         corner(*cashless_);
-    }
-    const int star_width = star_->width();
-    if (!o.star || *o.star <= 0 || star_width <= 0) {
-        return;
-    }
-    // No more stars than the row holds: a wild count draws a full row, not a long stall.
-    const int fit = std::max(0, (r.w - 2 * margin) / star_width);
-    const int stars = std::min(*o.star, fit);
-    const int top = r.y + class_tags_[first_tag_id]->height() / 2;
-    for (int i = 0; i < stars; ++i) {
-        star_->draw(g, r.x + r.w - 2 * margin - star_width * (i + 1), top);
     }
 }
 

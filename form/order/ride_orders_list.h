@@ -1,11 +1,11 @@
 // ride_orders_list: the row source of the ride screen's orders list — one row per order on the order face
 // (yellow-bordered while pressed): the class tag (or the order's own tariff with its name), the time box of a
 // preliminary order, the pick-up address, the minimum sum and the distance to the driver (or the pick-up
-// note), the last destination, the corner badges and the stars. It holds the order records it was given
-// (snapshots of the store; the panel gives new ones on every change), one "not yet drawn" flag per row, the
-// click callback, its 23 pictures (the face middles stretched to the row width) and the two row faces
-// (normal and pressed) it draws once and copies afterwards. Times come from the controller's server clock at
-// each paint. UI thread only.
+// note), the last destination, the corner badges and the stars (draw_row_stars, as the orders list draws
+// them). It holds the order records it was given (snapshots of the store; the panel gives new ones on every
+// change), one "not yet drawn" flag per row, the click callback, its 23 pictures (the face middles stretched
+// to the row width) and the two row faces (normal and pressed) it draws once and copies afterwards. Times come
+// from the controller's server clock at each paint. UI thread only.
 #pragma once
 
 #include <functional>
@@ -50,10 +50,11 @@ public:
 private:
     using picture = std::shared_ptr<Image>;
     void draw_face(Graphics& face, int width, int height, bool pressed);
-    void draw_class(Graphics& g, const zel_api::command::order& o, int left, int top);
-    void draw_time_box(Graphics& g, const zel_api::command::order& o, int left, int top);
+    // These two return the right edge of what they drew, 0 when they drew nothing.
+    int draw_class(Graphics& g, const zel_api::command::order& o, int left, int top);
+    int draw_time_box(Graphics& g, const zel_api::command::order& o, int left, int top);
     void draw_lines(Graphics& g, const zel_api::command::order& o, const rect& r, int margin);
-    void draw_marks(Graphics& g, const zel_api::command::order& o, const rect& r, int margin);
+    void draw_badges(Graphics& g, const zel_api::command::order& o, const rect& r);
 
     manager_2* form_;
     int row_width_;

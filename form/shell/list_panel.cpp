@@ -50,13 +50,19 @@ rect list_panel::inset_work(int margin) const {
     return {own_.x + margin, own_.y + margin, own_.w - 2 * margin, own_.h - 2 * margin};
 }
 
+list_panel::arrow_places list_panel::arrows_at(const rect& work, const rect& screen, int width, int height) {
+    const int right = screen.x + screen.w;
+    // At the screen's top the up arrow stood on the status strip, which is painted under the panel's arrows, and
+    // hid the strip's clock.
+    return {rect{right - width, work.y, width, height},
+            rect{right - width, screen.y + screen.h - height, width, height}};
+}
+
 void list_panel::show_list(const rect& list_rect) {
     for (std::size_t i = 0; i < arrows_.size(); ++i) {
         arrows_[i] = form_image(&form_, arrow_ids[i]);
     }
-    const int w = arrows_[0]->width();
-    const int h = arrows_[0]->height();
-    const int right = screen_.x + screen_.w;
+    const arrow_places at = arrows_at(own_, screen_, arrows_[0]->width(), arrows_[0]->height());
 
     list_ = &add<list_view>(1, &form_, list_rect);
     list_->set_source(this);
@@ -64,10 +70,9 @@ void list_panel::show_list(const rect& list_rect) {
     list_->set_visible(true);
     list_->reset_first_row();
     up_ = &add<image_button>(
-        2, &form_, rect{right - w, screen_.y, w, h}, [this] { scroll_list_up(); }, arrows_[0], arrows_[1]);
+        2, &form_, at.up, [this] { scroll_list_up(); }, arrows_[0], arrows_[1]);
     down_ = &add<image_button>(
-        2, &form_, rect{right - w, screen_.y + screen_.h - h, w, h}, [this] { scroll_list_down(); }, arrows_[2],
-        arrows_[3]);
+        2, &form_, at.down, [this] { scroll_list_down(); }, arrows_[2], arrows_[3]);
 }
 
 void list_panel::hide_list() {

@@ -1,6 +1,7 @@
 // list_panel: the shape the list screens share. The panel is the row source of a list_view that fills its work
-// rectangle (the derived screen says how far inset), with an up arrow at the screen's top-right corner and a
-// down arrow at its bottom-right corner; the arrows and the up and down keys scroll the list by one row. Each
+// rectangle (the derived screen says how far inset), with an up arrow at the work rectangle's top-right corner
+// (just below the status strip) and a down arrow at the screen's bottom-right corner; the arrows and the up and
+// down keys scroll the list by one row. Each
 // row has a flag, set when the row is added and cleared when the row is drawn, that the view reads through
 // row_selected (a row past the flags answers set). The background is slate.
 //
@@ -33,6 +34,15 @@ class list_view;
 class list_panel : public panel_base, public list_row_source {
 public:
     ~list_panel() override;
+
+    // The scroll arrows' places on a list screen, each arrow of the given size: the up arrow at the screen's
+    // right edge on the work rectangle's top, the down arrow at the screen's bottom-right corner. The list
+    // screens that are no list_panel place theirs here too.
+    struct arrow_places {
+        rect up;
+        rect down;
+    };
+    static arrow_places arrows_at(const rect& work, const rect& screen, int width, int height);
 
     void paint_background(Graphics& g, const rect& update) override;
     void on_key_up_arrow() override {

@@ -113,8 +113,10 @@ TEST_F(parking_screen, TheArrowsAndTheKeysScrollTheListByOneRow) {
     ASSERT_NO_FATAL_FAILURE(open_world(world));
     ASSERT_NO_FATAL_FAILURE(open_screen(9));
     const list_panel& shown = *shown_list();
-    // The arrows stand at the screen's right-hand corners.
-    EXPECT_EQ(shown.up_arrow()->get_rect().y, 0);
+    // The arrows stand at the screen's right edge: the up arrow just below the status strip, the down arrow in
+    // the bottom corner.
+    EXPECT_EQ(shown.up_arrow()->get_rect().y, 54);
+    EXPECT_EQ(shown.up_arrow()->get_rect().x + shown.up_arrow()->get_rect().w, 480);
     EXPECT_EQ(shown.down_arrow()->get_rect().y + shown.down_arrow()->get_rect().h, 800);
     EXPECT_EQ(shown.down_arrow()->get_rect().x + shown.down_arrow()->get_rect().w, 480);
     tap(*shown.down_arrow());

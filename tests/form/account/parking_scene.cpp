@@ -17,8 +17,9 @@ const char* const two_free_cars =
 const char* const current_order = R"({"order":{"s-id":"O-1","l-type":4,"s":8,"af":{"t":"Ленина 1"}}})";
 
 void parking_scene::open_world(const parking_world& world, const std::string& script,
-                               std::map<std::string, std::string> values) {
+                               std::map<std::string, std::string> values, platform::screen_size screen) {
     screen_options options;
+    options.screen = screen;
     options.dispatch_script = "tests/form/fixtures/" + script;
     options.values = std::move(values);
     options.values["SESSION"] = world.session;

@@ -37,9 +37,10 @@ struct parking_world {
 class parking_scene : public offer_scene {
 public:
     // Opens the harness on the script (a file name of tests/form/fixtures) with the world's records and the
-    // values, and logs in: the first panel is current.
+    // values, on the screen, and logs in: the first panel is current.
     void open_world(const parking_world& world, const std::string& script = "parking.script",
-                    std::map<std::string, std::string> values = {});
+                    std::map<std::string, std::string> values = {},
+                    platform::screen_size screen = platform::screen_size{480, 800, 192});
     // Pushes the screen with the parameter and pumps until it is current.
     void open_screen(int id, std::shared_ptr<const panel_param> param = {});
     // The current panel as a list screen (a failure and null when it is none).

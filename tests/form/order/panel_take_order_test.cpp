@@ -16,10 +16,13 @@
 #include "form/controls/multiline_text.h"
 #include "form/controls/scroll_view.h"
 #include "form/drawing/drawing.h"
+#include "form/drawing/font_holder.h"
 #include "form/order/panel_take_order.h"
 #include "form/order/take_order_param.h"
 #include "form/order/tariff_widget.h"
+#include "form/order/unit_text.h"
 #include "foundation/text_utils.h"
+#include "platform/text.h"
 #include "tests/form/order/orders_scene.h"
 #include "tests/support/dispatch_peer.h"
 
@@ -47,8 +50,11 @@ public:
         manager->pop_panel();
         run();
     }
-    // A text block's lines joined by blanks, "-" when the block is hidden.
+    // A text block's lines joined by blanks (a unit's text as drawn), "-" when the block is hidden.
     std::wstring block_text(block b) {
+        if (const unit_text* u = panel().unit(b)) {
+            return u->is_visible() ? u->text() : L"-";
+        }
         const multiline_text* t = panel().text(b);
         if (!t->is_visible()) {
             return L"-";
@@ -137,9 +143,9 @@ TEST(take_order, an_order_shows_its_texts_figures_stars_icons_and_time) {
     EXPECT_TRUE(same_text(scene.block_text(block::pickup_note), L"подъезд 2, домофон 15"));
     EXPECT_TRUE(same_text(scene.block_text(block::information), L"Ребёнок, нужно кресло"));
     EXPECT_TRUE(same_text(scene.block_text(block::minimum_sum), L"149"));
-    EXPECT_TRUE(same_text(scene.block_text(block::rouble_sign), L"р."));
+    EXPECT_TRUE(same_text(scene.block_text(block::rouble_sign), L" р."));
     EXPECT_TRUE(same_text(scene.block_text(block::distance), L"2.5"));
-    EXPECT_TRUE(same_text(scene.block_text(block::kilometre_sign), L"км."));
+    EXPECT_TRUE(same_text(scene.block_text(block::kilometre_sign), L" км."));
     EXPECT_TRUE(same_text(scene.block_text(block::destinations), L"Аэропорт, Вокзал (к кассам)"));
     EXPECT_EQ(scene.stars(), 3);
     EXPECT_TRUE(scene.shown(part::trade) && scene.shown(part::icl) && scene.shown(part::of));
@@ -182,6 +188,41 @@ TEST(take_order, an_order_shows_its_texts_figures_stars_icons_and_time) {
     const rect divider = scene.panel().picture(part::divider)->get_rect();
     EXPECT_EQ(divider.y, address.y + address.h + divider.h / 2);
     scene.close_order();
+}
+
+// The minimum sum and the distance as the other order screens write them: the unit right after its figure with a
+// blank before it ("149 р.", "2.5 км."), in both layouts.
+TEST(take_order, the_units_follow_their_figures_after_a_blank) {
+    for (const platform::screen_size screen :
+         {platform::screen_size{480, 800, 192}, platform::screen_size{800, 480, 192}}) {
+        SCOPED_TRACE(screen.width);
+        take_scene scene;
+        scene.open_logged_in("take_order.script", {}, screen);
+        scene.open_order(1, L"O1");
+        const auto drawn = scene.screen_texts();
+        auto find = [&](const std::wstring& text, std::uint32_t colour) -> const drawn_text* {
+            for (const drawn_text& t : drawn) {
+                if (t.text == text && t.colour == colour) {
+                    return &t;
+                }
+            }
+            ADD_FAILURE() << wide_to_utf8(text) << " not drawn";
+            return nullptr;
+        };
+        const drawn_text* sum = find(L"149", 0xFFC300);
+        const drawn_text* rouble = find(L" р.", 0xFFC300);
+        const drawn_text* kilometres = find(L" км.", 0x329B05);
+        ASSERT_TRUE(sum && rouble && kilometres);
+        // Right after the figure's first line, the blank leading.
+        const int figure_width =
+            text_extent(scene.manager->get_hwnd(), font_holder(scaled(45, scene.manager->get_scale()), 700), L"149")
+                .width;
+        EXPECT_EQ(rouble->r.x, sum->r.x + figure_width);
+        // The unit ends at the view's right edge.
+        const rect view = scene.panel().order_view()->get_rect();
+        EXPECT_EQ(kilometres->r.x + kilometres->r.w, view.x + view.w);
+        scene.close_order();
+    }
 }
 
 // --- the "ТАРИФ" tab and the tariff values

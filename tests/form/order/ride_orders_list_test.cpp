@@ -228,6 +228,51 @@ TEST_F(ride_list_scene, TagsBadgesAndStarsFollowTheOrder) {
     }
 }
 
+// Stars as many as the order has, up to the places between the row's right edge (less 2m, 12) and what the top
+// line holds (the class tag, 6 + 110, and the time box of a preliminary order after it, 140 more, each with a
+// margin of 6): 19 places on a bare row, 14 after a tag, 8 after a time box. A count beyond them leaves its
+// last place to an amber "+", as the orders list does.
+TEST_F(ride_list_scene, RowsShowTheirStarsAsFarAsTheTopLineHoldsAndMarkTheRest) {
+    const struct {
+        const char* name;
+        std::string fields;
+        int places;
+        bool held;
+    } cases[] = {
+        {"five after the class tag", R"("st":2,"star":5)", 5, false},
+        {"forty after the class tag", R"("st":2,"star":40)", 14, true},
+        {"forty after the own tariff's tag", R"("st":2,"dct":{"n":"Эконом"},"star":40)", 14, true},
+        {"five after the time box", R"("st":14,"ttp":1,"tt":)" + minutes_ahead(30) + R"(,"star":5)", 5, false},
+        {"nine after the time box", R"("st":14,"ttp":1,"tt":)" + minutes_ahead(30) + R"(,"star":9)", 8, true},
+        {"a wild count on a bare row", R"("star":100000000)", 19, true},
+    };
+    auto id_of = [](std::size_t i) { return "s" + std::to_string(i); };
+    std::string records = session;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        records += order(id_of(i), cases[i].fields);
+    }
+    show_orders(records);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        only(id_of(i));
+        const rect r = row_rect(0, order_height);
+        // The places from the right whose middle is not the row's face, up to the first that is.
+        int places = 0;
+        for (int x = r.x + r.w - 12 - 24; x >= r.x && pixel(x + 12, r.y + 23 + 12) != row_face; x -= 24) {
+            ++places;
+        }
+        EXPECT_EQ(places, cases[i].places);
+        bool marked = false;
+        for (const drawn_text& t : screen_texts()) {
+            if (t.text == L"+" && t.colour == 0xFFC300u) {
+                marked = true;
+                EXPECT_EQ(t.r.x, r.x + r.w - 12 - 24 * cases[i].places);
+            }
+        }
+        EXPECT_EQ(marked, cases[i].held);
+    }
+}
+
 TEST_F(ride_list_scene, ATapOnAnOrderRowGivesItsIndexAndEveryRowIsNewUntilDrawn) {
     show_orders(orders_records);
     // Nine orders, four in sight (the fourth cut at the bottom).
