@@ -31,13 +31,19 @@ panel_driver_status_2::panel_driver_status_2(manager_2& form) : panel_menu_list(
 panel_driver_status_2::~panel_driver_status_2() = default;
 
 void panel_driver_status_2::show(const panel_param*) {
-    stop_settle_timer();
     show_menu({{1033, L"Выбрать стоянку"}, {1039, L"Таксометр"}, {1027, L"На обеде"}, {1036, L"На ремонте"}});
     rows_rule();
+    // Uncovered while a granted status settles: a settle whose time ran out under the cover leaves here, as does
+    // one whose records came meanwhile (the packets went to the cover); otherwise it waits the rest. Ending it at
+    // the hide instead left the driver here after a granted status.
+    if (settle_.on_show() == settle_wait::resumed::waiting && settled_under_cover()) {
+        settle_.finish();
+    }
 }
 
 void panel_driver_status_2::hide() {
-    stop_settle_timer();
+    // Covered, the settle goes on under the cover; left, it ends.
+    settle_.on_hide();
     hide_menu();
 }
 
@@ -76,7 +82,7 @@ void panel_driver_status_2::rows_rule() {
 
 // After a successful status request: to the ride panel when an order is current, else to the first panel.
 void panel_driver_status_2::leave() {
-    stop_settle_timer();
+    settle_.stop();
     const auto* c = ctl();
     if (c && c->get_current_order()) {
         form_.pop_to_first_quiet();
@@ -86,17 +92,16 @@ void panel_driver_status_2::leave() {
     }
 }
 
-void panel_driver_status_2::stop_settle_timer() {
-    if (settle_timer_ != -1) {
-        form_.kill_timer(settle_timer_);
-        settle_timer_ = -1;
-    }
+// What the settle waits for, come while the panel was covered: a session since the result, or an order current.
+bool panel_driver_status_2::settled_under_cover() const {
+    const auto* c = ctl();
+    return c && (c->get_session_param() != settle_session_ || c->get_current_order());
 }
 
 void panel_driver_status_2::send_status(int32_t status) {
     if (auto* c = ctl()) {
         requested_ = status;
-        stop_settle_timer();
+        settle_.stop();
         session_since_request_ = false;
         form_.lock();
         c->set_driver_status(status);
@@ -167,13 +172,12 @@ void panel_driver_status_2::on_command(const zel_api::update_mask& mask) {
                 // The new status, with the free ride's order of the taximeter status or the removal of an order,
                 // may come in a packet after the result: the next packet with the session or orders decides,
                 // or the settle's end when none comes.
-                stop_settle_timer();
-                settle_timer_ = form_.set_timer(settle_seconds, [this] { leave(); });
+                settle_session_ = session;
+                settle_.start(settle_seconds, [this] { leave(); });
             }
             form_.unlock();
         }
-    } else if (settle_timer_ != -1 &&
-               (mask.test(key::session_param) || mask.test(key::order) || mask.test(key::odel))) {
+    } else if (settle_.pending() && (mask.test(key::session_param) || mask.test(key::order) || mask.test(key::odel))) {
         leave();
         return;
     }

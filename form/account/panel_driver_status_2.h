@@ -20,10 +20,17 @@
 //                                 --ok otherwise--> confirmed --next session / "order" / "odel" packet, or
 //                                                               settle_seconds--> leave
 //                                 --refused--> idle            (each result and a lost link unlock once)
+//   confirmed --covered (a message, an offer)--> the settle runs on under the cover (settle_wait); shown again:
+//             after settle_seconds, or with a session since the result or an order current --> leave; else
+//             confirmed for the rest of the time. Left (its entry gone), the settle ends.
 #pragma once
 
+#include <memory>
+
+#include "api/command/received/session_param.h"
 #include "form/account/panel_menu_list.h"
 #include "form/shell/panel_ids.h"
+#include "form/shell/settle_wait.h"
 
 namespace zel::form {
 
@@ -49,13 +56,14 @@ private:
     void rows_rule();
     void send_status(int32_t status);
     void leave();
-    void stop_settle_timer();
+    bool settled_under_cover() const;
 
     // The status last requested, and whether a session came since it was sent.
     int32_t requested_ = 0;
     bool session_since_request_ = false;
-    // Runs while a success that came before the records that show it waits for them; -1 when none runs.
-    int settle_timer_ = -1;
+    // Runs while a success that came before the records that show it waits for them, and the session then.
+    settle_wait settle_{form_, id, false};
+    std::shared_ptr<const zel_api::command::session_param> settle_session_;
 };
 
 } // namespace zel::form

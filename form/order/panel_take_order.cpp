@@ -173,6 +173,22 @@ void panel_take_order::show(const panel_param* param) {
     order_id_ = wanted ? wanted->order_id : L"";
     const controller* c = controller::instance();
     order_ = wanted && c ? c->find_order(list_kind_, order_id_) : nullptr;
+    // Uncovered while waiting for the taken order: a wait whose time ran out under the cover moves the driver on
+    // here, as does one whose records came meanwhile (the packets went to the cover: the order current, or gone
+    // from its list); otherwise it waits the rest. Ending it at the hide instead left the driver here, unlocked,
+    // free to take the order again.
+    switch (settle_.on_show()) {
+    case settle_wait::resumed::ended:
+        return;
+    case settle_wait::resumed::waiting:
+        if (!order_ || (c && c->get_current_order())) {
+            settle_.finish();
+            return;
+        }
+        break;
+    case settle_wait::resumed::none:
+        break;
+    }
     order_text();
 }
 
@@ -271,11 +287,8 @@ unit_text* panel_take_order::unit(text_part part) const {
 }
 
 void panel_take_order::hide() {
-    // Covered or left while waiting for the taken order: the wait ends here, with its lock.
-    if (awaiting_order()) {
-        stop_wait();
-        form_.unlock();
-    }
+    // Covered while waiting for the taken order, the wait goes on under the cover (without its lock); left, it ends.
+    settle_.on_hide();
     // The views' children first: the views, gone at the clear, only point at them.
     tariff_.reset();
     summary_.reset();
@@ -445,8 +458,8 @@ void panel_take_order::on_command(const zel_api::update_mask& mask) {
         }
         order_text();
     }
-    if (awaiting_order() && (mask.test(zel_api::key::order) || mask.test(zel_api::key::odel))) {
-        end_wait();
+    if (settle_.pending() && (mask.test(zel_api::key::order) || mask.test(zel_api::key::odel))) {
+        settle_.finish();
         return;
     }
     if (!mask.test(zel_api::key::cmd_result)) {
@@ -457,13 +470,12 @@ void panel_take_order::on_command(const zel_api::update_mask& mask) {
         if (form_.has_panel(panel_ids::ride) || list_kind_ == kind_second_list || (c && c->get_current_order())) {
             move_on_taken();
             form_.unlock();
-        } else if (!awaiting_order()) {
+        } else if (!settle_.pending()) {
             // A server may send the taken order in a packet after its result: the next packet with orders
             // decides, as the result would have with the order already stored, or after settle_seconds the
             // result alone does. The status strip unlocks once for the result (just after this call); the
             // wait's own lock keeps the driver from taking the order again meanwhile.
-            form_.lock();
-            wait_timer_ = form_.set_timer(settle_seconds, [this] { end_wait(); });
+            settle_.start(settle_seconds, [this] { move_on_taken(); });
         }
     } else if (result && !result->ok && !mask.result_of(zel_api::key::login)) {
         // The status strip unlocks; the driver stays with the order shown.
@@ -474,21 +486,6 @@ void panel_take_order::on_command(const zel_api::update_mask& mask) {
         form_.unlock();
     } else {
         form_.unlock();
-    }
-}
-
-// The wait for the taken order over (a packet with orders came, or its time ran out): the driver moves on and
-// the wait's lock goes.
-void panel_take_order::end_wait() {
-    stop_wait();
-    move_on_taken();
-    form_.unlock();
-}
-
-void panel_take_order::stop_wait() {
-    if (wait_timer_ != -1) {
-        form_.kill_timer(wait_timer_);
-        wait_timer_ = -1;
     }
 }
 
@@ -513,7 +510,7 @@ void panel_take_order::on_back_button() {
 
 void panel_take_order::on_take_order() {
     controller* c = controller::instance();
-    if (!order_ || !c || awaiting_order()) {
+    if (!order_ || !c || settle_.pending()) {
         return;
     }
     form_.lock();

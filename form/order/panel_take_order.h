@@ -20,7 +20,12 @@
 //                                                  take's lock), a timer of settle_seconds started
 //   waiting --"order" or "odel" packet, or the timer--> moves on by the rules above and below (a server may
 //                                                  send the taken order after its result), unlock
-//   waiting --hidden (covered or left)-->          the wait ends, unlock
+//   waiting --covered (a message, an offer)-->     covered: unlock, the timer runs on (settle_wait)
+//   covered --the timer-->                         due (nothing moves under the cover)
+//   covered --shown again, a current order, or the order gone from its list--> moves on at once
+//   covered --shown again, none-->                 waiting for the rest of the time, locked again
+//   due --shown again-->                           moves on at once
+//   waiting, covered or due --left (entry gone)--> the wait ends, unlock
 //   "set-driver" ok otherwise                   -> pop to the first panel, unlock
 //   failure of another command than "login"     -> nothing (the status strip unlocks)
 //   "login" failed                              -> pop when the driver has a current order, unlock
@@ -37,6 +42,7 @@
 #include "form/order/order_summary.h"
 #include "form/shell/panel_base.h"
 #include "form/shell/panel_ids.h"
+#include "form/shell/settle_wait.h"
 
 namespace zel::form {
 
@@ -186,11 +192,6 @@ private:
     void apply_button_rule();
     void apply_tariff_values(const zel_api::command::order& o);
     void move_on_taken();
-    void end_wait();
-    void stop_wait();
-    bool awaiting_order() const {
-        return wait_timer_ != -1;
-    }
     image_control& icon(picture_part part) const {
         return *picture(part);
     }
@@ -200,9 +201,9 @@ private:
     int32_t list_kind_ = 0;
     // The id asked for: the order is looked up again by it.
     std::wstring order_id_;
-    // A successful "set-driver" came before any current order while this timer runs: the next packet with
-    // orders, or the end of settle_seconds, moves the driver on. -1 when none runs.
-    int wait_timer_ = -1;
+    // A successful "set-driver" came before any current order while this waits: the next packet with orders,
+    // or the end of settle_seconds, moves the driver on. It holds a lock level while the panel is shown.
+    settle_wait settle_{form_, id, true};
 
     // Not a control: the tabs' group lives from show to hide beside them.
     std::unique_ptr<radio_group> tabs_;

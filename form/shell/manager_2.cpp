@@ -68,7 +68,7 @@ void manager_2::start() {
     logo_ = std::make_unique<panel_logo>(*this, zel_api::program_version());
     logo_->set_rects(screen, screen);
     current_ = logo_.get();
-    stack_.push_back(panel_entry{logo_id, nullptr});
+    stack_.push_back(new_entry(logo_id, nullptr));
     load_thread_ = std::thread([this] { f_load(); });
 }
 
@@ -100,18 +100,22 @@ void manager_2::post_change() {
     PostMessageW(window_, CHANGE_PANEL, 0, 0);
 }
 
+panel_entry manager_2::new_entry(int id, std::shared_ptr<const panel_param> param) {
+    return panel_entry{id, std::move(param), ++last_serial_};
+}
+
 void manager_2::push_panel(int id, std::shared_ptr<const panel_param> param) {
     assert_ui_thread();
-    stack_.push_front(panel_entry{id, std::move(param)});
+    stack_.push_front(new_entry(id, std::move(param)));
     post_change();
 }
 
 void manager_2::replace_panel(int id, std::shared_ptr<const panel_param> param) {
     assert_ui_thread();
     if (stack_.empty()) {
-        stack_.push_front(panel_entry{id, std::move(param)});
+        stack_.push_front(new_entry(id, std::move(param)));
     } else {
-        stack_.front() = panel_entry{id, std::move(param)};
+        stack_.front() = new_entry(id, std::move(param));
     }
     post_change();
 }
@@ -155,9 +159,9 @@ void manager_2::pop_to_first_quiet() {
 void manager_2::reset_to_panel(int id, std::shared_ptr<const panel_param> param) {
     pop_to_first_quiet();
     if (stack_.empty()) {
-        stack_.push_front(panel_entry{id, std::move(param)});
+        stack_.push_front(new_entry(id, std::move(param)));
     } else {
-        stack_.front() = panel_entry{id, std::move(param)};
+        stack_.front() = new_entry(id, std::move(param));
     }
     post_change();
 }
@@ -176,7 +180,7 @@ int manager_2::raise_panel(int id, std::shared_ptr<const panel_param> param, con
             stack_.push_front(std::move(*e));
         }
     }
-    stack_.push_front(panel_entry{id, std::move(param)});
+    stack_.push_front(new_entry(id, std::move(param)));
     post_change();
     return 1;
 }

@@ -18,13 +18,15 @@
 //   raise        -> an entry moved to the top     posts CHANGE_PANEL only when one has the id
 // Each CHANGE_PANEL hides the current panel, empties its child list and shows the panel of the top entry (the
 // logo for 0, the master panel for an id without a panel). Entries own their parameters; the shown panel's parameter is
-// kept until the next switch has hidden that panel, even when its entry left the stack.
+// kept until the next switch has hidden that panel, even when its entry left the stack. Every entry that push,
+// replace, reset or raise puts on the stack gets a serial of its own; the entries that raise only moves keep theirs.
 //
 // GUI lock: 0 --lock--> 1 (overlay shown, input ignored) --lock--> n ... --unlock--> 1 --unlock--> 0 (overlay
 // hidden); an unlock at 0 stays at 0 and only repaints.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -60,6 +62,9 @@ inline constexpr UINT UI_CALL = WM_USER + 3;
 struct panel_entry {
     int id = 0;
     std::shared_ptr<const panel_param> param;
+    // Given when the entry is put on the stack, one above the last: a panel that waits across a cover tells its
+    // own entry from a later one of the same panel (without a parameter, nothing else tells them apart).
+    std::uint64_t serial = 0;
 };
 
 class manager_2 : public controller_::controller_listener {
@@ -205,6 +210,7 @@ private:
     int query_dpi() const;
     void post_change();
     void assert_ui_thread() const;
+    panel_entry new_entry(int id, std::shared_ptr<const panel_param> param);
 
     std::unique_ptr<panel_logo> logo_;
     panel_base* status_ = nullptr;
@@ -217,6 +223,7 @@ private:
     int dpi_ = 192;
     std::deque<zel_api::update_mask> queue_;
     std::deque<panel_entry> stack_;
+    std::uint64_t last_serial_ = 0;
     std::atomic<skin_images*> skin_{nullptr};
     std::unique_ptr<skin_images> skin_owned_;
     HWND window_;

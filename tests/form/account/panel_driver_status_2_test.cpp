@@ -17,6 +17,7 @@
 #include "foundation/text_utils.h"
 #include "platform/headless.h"
 #include "tests/form/account/shift_scene.h"
+#include "tests/form/covers.h"
 
 namespace zel::form::test {
 namespace {
@@ -192,6 +193,103 @@ TEST_F(status_screen, AGrantedStatusWithoutItsSessionLeavesAfterTheSettle) {
     EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
     advance(std::chrono::seconds(1));
     EXPECT_TRUE(pump_until([&] { return stack_ids() == std::vector<int>{2}; })) << testing::PrintToString(stack_ids());
+}
+
+// A message or an offer over the settling panel neither ends the settle nor moves anything under it: once it is
+// closed, before the settle's time is over or after, the driver lands where the settle's end leads (the first
+// panel, or the ride of an order current), with the status sent once and the GUI unlocked. Closed early, the
+// panel waits only the rest of the time, unless what it waits for came under the cover.
+struct covered_settle_case {
+    const char* name;
+    cover over;
+    // Closed after the settle's time, else two seconds before it.
+    bool late;
+    // What comes while the cover is up (the server's answer to the cue); empty: nothing.
+    std::string records;
+    std::vector<int> lands;
+};
+
+constexpr char granted_session[] = R"({"session-param":{"driver-status":0}})";
+constexpr char ride_order[] = R"({"order":{"s-id":"O-7","l-type":4,"s":2,"af":{"t":"Ленина, 1"}}})";
+
+void PrintTo(const covered_settle_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class covered_settle : public shift_scene, public testing::WithParamInterface<covered_settle_case> {};
+
+TEST_P(covered_settle, ACoverDefersWhereTheSettleLeads) {
+    const covered_settle_case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open_on(
+        "driver_status_covered.script", platform::screen_size{480, 800, 192},
+        {{"COVER", cover_record(c.over)}, {"RECORDS", c.records.empty() ? std::string(ride_order) : c.records}}));
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_TRUE(pump_until([&] { return status_is(*this, 2); }));
+    ASSERT_NO_FATAL_FAILURE(show_panel(8));
+    ASSERT_TRUE(tap_text(L"Закончить обед"));
+    const int over = cover_panel(c.over);
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() == over && manager->lock_count() == 0; }))
+        << dispatch_server->transcript();
+    const std::vector<int> covered = {over, 8, 2};
+    EXPECT_EQ(stack_ids(), covered);
+    if (!c.records.empty()) {
+        const size_t masks = listener.masks().size();
+        ctl().set_option_1022(true);
+        ASSERT_TRUE(pump_until([&] { return listener.masks().size() > masks; })) << dispatch_server->transcript();
+        run();
+    }
+    const unsigned under = c.late ? panel_driver_status_2::settle_seconds : panel_driver_status_2::settle_seconds - 2;
+    advance(std::chrono::seconds(under));
+    EXPECT_EQ(stack_ids(), covered) << "nothing moves under the cover";
+
+    const size_t answered = listener.masks().size();
+    ASSERT_NO_FATAL_FAILURE(close_cover(*this, c.over));
+    if (!c.late && c.records.empty()) {
+        // Back on the panel for the rest of the settle, with the cover's answer in.
+        ASSERT_TRUE(pump_until([&] {
+            return listener.masks().size() > answered && stack_ids() == std::vector<int>{8, 2};
+        })) << testing::PrintToString(stack_ids());
+        run();
+        advance(std::chrono::seconds(panel_driver_status_2::settle_seconds - under - 1));
+        EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
+        advance(std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(pump_until([&] { return stack_ids() == c.lands && manager->lock_count() == 0; }))
+        << testing::PrintToString(stack_ids()) << " lock " << manager->lock_count();
+    EXPECT_EQ(received_containing(R"({"set-driver-status")").size(), 1u);
+    zel::test::expect_script_done(*dispatch_server);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    covers, covered_settle,
+    testing::Values(covered_settle_case{"MessageClosedEarly", cover::message, false, "", {2}},
+                    covered_settle_case{"MessageClosedLate", cover::message, true, "", {2}},
+                    covered_settle_case{
+                        "MessageClosedEarlyAfterTheSession", cover::message, false, granted_session, {2}},
+                    covered_settle_case{"MessageClosedEarlyAfterAnOrder", cover::message, false, ride_order, {24, 2}},
+                    covered_settle_case{"OfferClosedEarly", cover::offer, false, "", {2}},
+                    covered_settle_case{"OfferClosedLate", cover::offer, true, "", {2}},
+                    covered_settle_case{"OfferClosedLateAfterAnOrder", cover::offer, true, ride_order, {24, 2}}),
+    [](const testing::TestParamInfo<covered_settle_case>& info) { return std::string(info.param.name); });
+
+// An offer refused after the settle's time takes the driver to the first panel, and the settle goes with the
+// panel's entry: the status panel opened again stays.
+TEST_F(status_screen, ASettleEndsWithTheEntryThatACoverTookAway) {
+    ASSERT_NO_FATAL_FAILURE(open_on("driver_status_covered.script", platform::screen_size{480, 800, 192},
+                                    {{"COVER", cover_record(cover::offer)}, {"RECORDS", ride_order}}));
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_TRUE(pump_until([&] { return status_is(*this, 2); }));
+    ASSERT_NO_FATAL_FAILURE(show_panel(8));
+    ASSERT_TRUE(tap_text(L"Закончить обед"));
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() == panel_ids::order_offer && manager->lock_count() == 0; }))
+        << dispatch_server->transcript();
+    advance(std::chrono::seconds(panel_driver_status_2::settle_seconds));
+    tap(*static_cast<panel_order_offer&>(*manager->panel_for(panel_ids::order_offer)).reject_button());
+    ASSERT_TRUE(pump_until([&] { return stack_ids() == std::vector<int>{2} && manager->lock_count() == 0; }))
+        << testing::PrintToString(stack_ids());
+    ASSERT_NO_FATAL_FAILURE(show_panel(8));
+    advance(std::chrono::seconds(panel_driver_status_2::settle_seconds));
+    EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
 }
 
 TEST_F(status_screen, ExitRowsFollowLoginAndShiftAndTheWaysOut) {

@@ -23,6 +23,7 @@
 #include "form/order/unit_text.h"
 #include "foundation/text_utils.h"
 #include "platform/text.h"
+#include "tests/form/covers.h"
 #include "tests/form/order/orders_scene.h"
 #include "tests/support/dispatch_peer.h"
 
@@ -468,6 +469,70 @@ TEST(take_order, a_success_without_the_order_following_waits_locked_then_returns
     EXPECT_EQ(scene.manager->lock_count(), 0);
     EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
     expect_script_done(*scene.dispatch_server);
+}
+
+// A message or an offer over the waiting panel neither ends the wait nor moves anything under it: once it is
+// closed, before the wait's time is over or after, the driver lands where the wait's end leads (the first
+// panel, or the way to the order that came meanwhile), with the take sent once and the GUI unlocked. Closed
+// early, the panel waits only the rest of the time, locked against a second take.
+struct covered_wait_case {
+    cover over;
+    // Closed after the wait's time, else two seconds before it.
+    bool late;
+    // The taken order comes as the driver's while the cover is up.
+    bool order_comes;
+    bool landscape;
+    std::vector<int> lands;
+};
+
+TEST(take_order, a_message_or_an_offer_over_the_wait_defers_where_it_leads) {
+    const std::vector<covered_wait_case> table = {
+        {cover::message, false, false, false, {2}},    {cover::message, true, false, false, {2}},
+        {cover::message, false, true, false, {21, 2}}, {cover::message, true, true, true, {21, 2}},
+        {cover::offer, false, false, true, {2}},       {cover::offer, true, false, false, {2}},
+        {cover::offer, false, true, false, {21, 2}},   {cover::offer, true, true, false, {21, 2}},
+    };
+    for (const covered_wait_case& c : table) {
+        SCOPED_TRACE(std::string(cover_name(c.over)) + (c.late ? ", closed late" : ", closed early") +
+                     (c.order_comes ? ", the order comes" : "") + (c.landscape ? ", landscape" : ""));
+        take_scene scene;
+        scene.open_logged_in("take_set_driver_covered.script", {{"COVER", cover_record(c.over)}},
+                             c.landscape ? platform::screen_size{800, 480, 192} : platform::screen_size{480, 800, 192});
+        scene.open_list(1);
+        ASSERT_TRUE(scene.tap_text(L"ул. Ленина, 1"));
+        scene.tap(*scene.panel().take_button());
+        const int over = cover_panel(c.over);
+        ASSERT_TRUE(scene.wait([&] { return scene.current_panel_id() == over; }, "the cover"));
+        const std::vector<int> covered = {over, panel_take_order::id, panel_orders_list::id, 2};
+        EXPECT_EQ(scene.stack_ids(), covered);
+        EXPECT_EQ(scene.manager->lock_count(), 0) << "the cover can be answered";
+        if (c.order_comes) {
+            scene.server_step(1);
+        }
+        const unsigned under = c.late ? panel_take_order::settle_seconds : panel_take_order::settle_seconds - 2;
+        scene.advance(std::chrono::seconds(under));
+        EXPECT_EQ(scene.stack_ids(), covered) << "nothing moves under the cover";
+
+        const size_t before_close = scene.forwarded();
+        close_cover(scene, c.over);
+        if (!c.late && !c.order_comes) {
+            // Back on the panel for the rest of the wait, with the cover's answer in.
+            const std::vector<int> waiting = {panel_take_order::id, panel_orders_list::id, 2};
+            ASSERT_TRUE(scene.wait([&] { return scene.forwarded() > before_close && scene.stack_ids() == waiting; },
+                                   "the panel again"));
+            scene.run();
+            ASSERT_EQ(scene.current_panel_id(), panel_take_order::id);
+            scene.tap(*scene.panel().take_button());
+            scene.advance(std::chrono::seconds(panel_take_order::settle_seconds - under - 1));
+            EXPECT_EQ(scene.stack_ids(), waiting);
+            scene.advance(std::chrono::seconds(1));
+        }
+        EXPECT_TRUE(
+            scene.wait([&] { return scene.stack_ids() == c.lands && scene.manager->lock_count() == 0; }, "the landing"))
+            << ::testing::PrintToString(scene.stack_ids()) << " lock " << scene.manager->lock_count();
+        EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
+        expect_script_done(*scene.dispatch_server);
+    }
 }
 
 TEST(take_order, parking_replaces_the_stack_with_the_area_list) {
