@@ -40,14 +40,14 @@ public:
         return 0.0f;
     }
 
-    // Whole roubles of an amount; beyond the 32-bit range, its edge.
+    // Whole roubles of an amount, rounded up as the bill shows them; beyond the 32-bit range, its edge.
     int32_t roubles(double amount, const wchar_t* name) {
         if (!std::isfinite(amount)) {
             refused(name);
             return 0;
         }
         if (std::fabs(amount) < std::numeric_limits<int32_t>::max()) {
-            return zel_api::whole_roubles(amount);
+            return zel_api::whole_roubles_up(amount);
         }
         refused(name);
         return zel_api::clamped_int32(amount);

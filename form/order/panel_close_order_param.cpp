@@ -111,7 +111,7 @@ void panel_close_order_param::show(const panel_param*) {
         log(logger::warning, L"panel_close_order_param::show: no bill");
         return;
     }
-    rows_[sum_row]->set_value(format(L"%.0f", whole_roubles(bill->total_ref())));
+    rows_[sum_row]->set_value(format(L"%.0f", whole_roubles_up(bill->total_ref())));
     rows_[distance_row]->set_value(format(L"%.1f", bill->distance_ref() * 0.001));
     rows_[downtime_row]->set_value(format(L"%.0f", bill->downtime_seconds_ref() / 60));
 }

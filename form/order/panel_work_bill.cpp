@@ -44,6 +44,14 @@ std::wstring format1(float v) {
     return text;
 }
 
+// The kopecks of the total as "." and one digit when they are whole tens, else two: 50 as ".5", 5 as ".05".
+std::wstring kopeck_text(int cents) {
+    if (cents % 10 == 0) {
+        return L"." + int_to_wstring(cents / 10);
+    }
+    return (cents < 10 ? L".0" : L".") + int_to_wstring(cents);
+}
+
 } // namespace
 
 panel_work_bill::panel_work_bill(manager_2& form) : form_(form) {}
@@ -122,7 +130,8 @@ void panel_work_bill::show(const panel_param*) {
 
     pickup_.clear();
     destination_.clear();
-    total_ = distance_ = trip_seconds_ = downtime_seconds_ = 0;
+    distance_ = trip_seconds_ = downtime_seconds_ = 0;
+    total_ = 0;
     meter_sum_ = 0;
     edit_ = &add<segmented_button>(1, &form_,
                                    rect{total_r_.x - scaled(49, s), total_r_.y, total_r_.w + scaled(57, s), total_r_.h},
@@ -146,7 +155,7 @@ void panel_work_bill::show(const panel_param*) {
     if (auto bill = ctl->get_bill()) {
         distance_ = clamped_int32(bill->distance_ref());
         meter_sum_ = bill->taximeter_cost_ref();
-        total_ = whole_roubles(bill->total_ref());
+        total_ = bill->total_ref();
         trip_seconds_ = bill->trip_seconds_ref();
         downtime_seconds_ = bill->downtime_seconds_ref();
         if ((bill->tariff_mode_ref() & 3) != 0) {
@@ -219,7 +228,7 @@ void panel_work_bill::paint_background(Graphics& g, const rect& update) {
     if (order) {
         const bool cashless = order->icl.value_or(0) == 1;
         draw_value(g, meter_r_, format1(cashless ? 0.0f : meter_sum_), L"");
-        draw_total(g, total_r_, cashless ? 0.0 : static_cast<double>(total_));
+        draw_total(g, total_r_, cashless ? 0.0 : total_);
     }
     draw_value(g, distance_r_, format1(static_cast<float>(distance_ * 0.001)), L" КМ");
     draw_value(g, trip_r_, int_to_wstring(trip_seconds_ / 60), L" МИН");
@@ -243,11 +252,18 @@ void panel_work_bill::draw_value(Graphics& g, const rect& row, const std::wstrin
 
 void panel_work_bill::draw_total(Graphics& g, const rect& r, double value) const {
     const float s = form_.get_scale();
-    // Roubles and kopecks of the figure held within the 32-bit range, so neither part overflows.
-    const int32_t whole = clamped_int32(value);
-    const double cents = std::isfinite(value) ? std::fmod(std::fabs(value) * 100.0, 100.0) : 0.0;
-    const std::wstring roubles = int_to_wstring(whole);
-    const std::wstring kopecks = L"." + int_to_wstring(static_cast<int>(cents));
+    // Roubles and kopecks of the figure rounded to the kopeck (130.4 held as 130.39999 is 130 and 40, not 39),
+    // the roubles held within the 32-bit range. Kopecks show as the meter's line shows them: 140.5 as "140"
+    // ".5", 150 as "150" ".0", 130.05 as "130" ".05".
+    int32_t whole = clamped_int32(value);
+    int64_t cents = 0;
+    if (std::isfinite(value) && std::fabs(value) < 2147483647.0) {
+        const int64_t kopecks = std::llround(value * 100.0);
+        whole = static_cast<int32_t>(kopecks / 100);
+        cents = kopecks % 100 < 0 ? -(kopecks % 100) : kopecks % 100;
+    }
+    const std::wstring roubles = (value < 0 && whole == 0 && cents != 0 ? L"-" : L"") + int_to_wstring(whole);
+    const std::wstring kopecks = kopeck_text(static_cast<int>(cents));
     int n = 65;
     for (; n > 0; --n) {
         const int w = text_extent(form_.get_hwnd(), font_holder(scaled(n, s), 700), roubles).width +
@@ -286,9 +302,10 @@ void panel_work_bill::on_finish() {
     }
     auto tariff = ctl->get_tariff(order_->s_tid);
     const int32_t mode = tariff && tariff->min_sum_prio ? *tariff->min_sum_prio : 2;
-    const int32_t meter = whole_roubles(meter_sum_);
-    const int32_t minimum = fare_rule_max(mode, whole_roubles(order_->msum.value_or(0.0f)), meter, meter);
-    if (total_ < minimum && order_->icl.value_or(0) == 0) {
+    // In whole roubles rounded up, as the close sends the total: cut down, a total of 99 passed a minimum of 99.5.
+    const int32_t meter = whole_roubles_up(meter_sum_);
+    const int32_t minimum = fare_rule_max(mode, whole_roubles_up(order_->msum.value_or(0.0f)), meter, meter);
+    if (whole_roubles_up(total_) < minimum && order_->icl.value_or(0) == 0) {
         form_.push_panel(manager_2::dialog_id,
                          std::make_shared<dialog_request>(
                              0, L"Минимальная сумма для завершения заказа: " + int_to_wstring(minimum) + L" р.",

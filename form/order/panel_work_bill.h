@@ -5,7 +5,8 @@
 // records and writes or drops them on the result). While the bill is shown the ride's taximeter is paused.
 // The close's end reaches the panel through post_to_ui wherever the driver is; the panel then unlocks and, once
 // the order is closed or gone, leaves once by the after-close rule (leave). The figures drawn are held within
-// what their boxes can show: a figure that is not finite shows as 0.
+// what their boxes can show: a figure that is not finite shows as 0. The total shows to the kopeck; the close
+// sends it, and the minimum sum is weighed against it, in whole roubles rounded up.
 //
 // States:
 //   shown --finish, total below the minimum--> message "Минимальная сумма ..." --Ok--> shown
@@ -112,7 +113,8 @@ private:
     rect pickup_r_, destination_r_, distance_r_, trip_r_, meter_r_, downtime_r_, total_label_r_, total_r_;
     std::wstring pickup_;
     std::wstring destination_;
-    int total_ = 0;
+    // The total drawn to the kopeck: cut to whole roubles it fell below the meter's line and the minimum fare.
+    double total_ = 0;
     float meter_sum_ = 0;
     int distance_ = 0;
     int trip_seconds_ = 0;

@@ -510,17 +510,22 @@ void panel_work_execute::finish_ride() {
     bill->set_downtime_cost(downtime_cost);
     bill->set_base_price(base);
 
-    float sum = base + downtime_cost + time_cost + distance_cost;
+    // The meter's figure on the bill is the sum of the parts the bill is made of: the meter's total rounded up
+    // as one figure fell short of the parts rounded up one by one, and the bill showed 130.5 over 131.
+    const float parts = base + downtime_cost + time_cost + distance_cost;
+    float sum = parts;
     if (order->dct) {
         sum = round_up_to_step(sum, order->dct->cp_ref());
     }
-    int32_t rule = 0;
+    float total = sum;
     if (auto tariff = ctl->get_tariff(order->s_tid)) {
-        rule = fare_rule_max(tariff->min_sum_prio.value_or(0), whole_roubles(order->msum.value_or(0.0f)),
-                             whole_roubles(tariff->pp.value_or(0.0f)), whole_roubles(sum));
+        // Weighed in kopecks: in whole roubles a minimum fare of 99.5 counted as 99 and the total stayed below it.
+        const int32_t rule = fare_rule_max(tariff->min_sum_prio.value_or(0), whole_kopecks(order->msum.value_or(0.0f)),
+                                           whole_kopecks(tariff->pp.value_or(0.0f)), whole_kopecks(sum));
+        total = std::max(sum, static_cast<float>(rule / 100.0));
     }
-    bill->set_total(std::max(sum, static_cast<float>(rule)));
-    bill->set_taximeter_cost(round_up_to_step(meter->cost_total(), p));
+    bill->set_total(total);
+    bill->set_taximeter_cost(parts);
     ctl->set_bill(bill);
     form_.push_panel(panel_work_bill::id, make_number_param(0));
 }

@@ -24,6 +24,7 @@
 #include "controller/order_close.h"
 #include "foundation/app_paths.h"
 #include "foundation/manual_clock.h"
+#include "foundation/text_utils.h"
 #include "gps/gps_manager.h"
 #include "gps/trip_data_file.h"
 #include "tests/controller/controller_fixture.h"
@@ -248,6 +249,28 @@ TEST(order_close, NoBillNothingSent) {
     order_close closing(store, folder.path() / "order_close_inf", [&](auto, auto) { ++sent; });
     EXPECT_FALSE(closing.begin(*store.get_current_order(), 0, [](outcome) {}));
     EXPECT_EQ(sent, 0);
+}
+
+// The wire carries whole roubles: the bill's total rounded up, as the bill shows it, in the short form and the
+// long one (whose "cd" total keeps the total itself).
+TEST(order_close, TheSumIsTheTotalInWholeRoublesRoundedUp) {
+    struct row {
+        float total;
+        int sum;
+    } const rows[] = {{99.5f, 100}, {130.5f, 131}, {131.0f, 131}, {140.0f, 140}, {299.99998f, 300}, {0.25f, 1}};
+    for (const row& r : rows) {
+        for (const bool own_tariff : {false, true}) {
+            zel_api::command::order order;
+            order.s_id = L"R-1";
+            if (own_tariff) {
+                order.dct.emplace();
+            }
+            zel_api::bill_record bill(L"R-1");
+            bill.set_total(r.total);
+            const std::string text = wide_to_utf8(order_close::build_request(bill, order, 0.5f, 0)->to_json());
+            EXPECT_NE(text.find(R"("sum":)" + std::to_string(r.sum) + ","), std::string::npos) << text;
+        }
+    }
 }
 
 // --- the controller's close against the test dispatch server

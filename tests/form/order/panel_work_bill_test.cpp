@@ -1,7 +1,10 @@
-// The bill (25) on the program's screens against the test dispatch server: the money rules, the close (short
-// and long form exact, the minimum-sum message, the discount question, a refused close, what comes between the
-// close and its answer, absurd figures), the data files, where the driver lands after it and after the order's
-// removal by the dispatcher, and its pictures.
+// The bill (25) on the program's screens against the test dispatch server: the money rules (the meter's line,
+// the total and the sent sum agreeing for any step and minimum), the close (short and long form exact, the
+// minimum-sum message, the discount question, a refused close, what comes between the close and its answer,
+// absurd figures), the data files, where the driver lands after it and after the order's removal by the
+// dispatcher, and its pictures.
+#include "form/order/panel_close_order_param.h"
+#include "form/order/value_radio_button.h"
 #include "tests/form/order/ride_panel_scene.h"
 
 namespace zel::form::test {
@@ -18,6 +21,20 @@ TEST(ride_money, WholeRoublesComeFromTheAmountRoundedToKopecks) {
     }
     // A float total just under 300 (as sums of float parts give) is 300 whole roubles, not 299.
     EXPECT_EQ(whole_roubles(299.99998f), 300);
+}
+
+// Money paid or to be reached never loses its part of a rouble: 99.5 is 100, and float noise on either side of a
+// whole rouble is that rouble.
+TEST(ride_money, MoneyToPayOrToReachIsRoundedUpToWholeRoubles) {
+    struct row {
+        double amount;
+        int32_t roubles;
+    } const rows[] = {{99.5, 100}, {130.5, 131}, {131.0, 131}, {250.01, 251}, {299.99998, 300}, {300.00002, 300},
+                      {0.004, 0},  {0.005, 1},   {-12.5, -12}, {1e20, 0},     {2147483647.4, 0}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(whole_roubles_up(r.amount), r.roubles) << r.amount;
+    }
+    EXPECT_EQ(whole_roubles_up(299.99998f), 300);
 }
 
 TEST(ride_money, TheFareRuleTakesTheLargestOfTheFiguresItsModeNames) {
@@ -50,7 +67,8 @@ TEST_F(ride_panel_screen, AClosedRideLeavesItsDataFilesAndTheShortCloseIsExact) 
     EXPECT_EQ(current_panel_id(), 2);
     const auto bill = ctl().get_bill();
     const std::string expected = R"({"close-order":{"s-oid":"R-1","sum":)" +
-                                 std::to_string(whole_roubles(bill->total_ref())) + R"(,"dtime":0,"dist":0,"ucts":0}})";
+                                 std::to_string(whole_roubles_up(bill->total_ref())) +
+                                 R"(,"dtime":0,"dist":0,"ucts":0}})";
     ASSERT_EQ(received_containing(R"("close-order")").size(), 1u);
     EXPECT_NE(received_containing(R"("close-order")")[0].find(expected), std::string::npos)
         << received_containing(R"("close-order")")[0];
@@ -131,6 +149,119 @@ TEST_F(ride_panel_screen, TheLongCloseIsExact) {
         R"("ccd":{"trip-details":[{"code":"prepay","sum":90.0},{"code":"item-cost-precision","units":0.5},)"
         R"({"code":"total-cost-precision","units":10.0}],"total-cost":90.0,"discount":0.0}}})";
     EXPECT_NE(line.find(expected), std::string::npos) << line;
+}
+
+// The bill's money against the close's "sum": a ride of 20 s, priced by the order's own rates ("dct": its base
+// price "p" and 20 s at "ctu" a minute) or, without them, by the tariff T-15 (99.5, its included minutes not
+// used up), under a minimum sum "msum", a currency step and the own rates' step "cp". The meter's line is the
+// sum of the parts rounded up to the currency step; "Итого" is the total to the kopeck, never below that line
+// or the minimum; the close sends it in whole roubles rounded up, never below either.
+struct money_case {
+    const char* name;
+    std::string rates; // members of the order's "dct"; empty: none
+    std::string msum;  // empty: none
+    std::string step;  // the currency's precision
+    bool trial_tariff; // T-15 as the trial's server has it, without "min-sum-prio"; else "min-sum-prio" 2
+    std::wstring meter;
+    std::wstring total;
+    int sum;
+};
+
+void PrintTo(const money_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class bill_money_screen : public ride_panel_screen, public testing::WithParamInterface<money_case> {
+protected:
+    // The texts drawn on a caption's row besides the caption, from left to right, joined.
+    static std::wstring row_value(const std::vector<drawn_text>& texts, const std::wstring& caption) {
+        const auto label =
+            std::find_if(texts.begin(), texts.end(), [&](const drawn_text& t) { return t.text == caption; });
+        if (label == texts.end()) {
+            ADD_FAILURE() << "no caption " << wide_to_utf8(caption);
+            return L"";
+        }
+        std::vector<drawn_text> row;
+        for (const drawn_text& t : texts) {
+            const int middle = t.r.y + t.r.h / 2;
+            if (t.text != caption && !t.text.empty() && middle >= label->r.y && middle <= label->r.y + label->r.h) {
+                row.push_back(t);
+            }
+        }
+        std::sort(row.begin(), row.end(), [](const drawn_text& a, const drawn_text& b) { return a.r.x < b.r.x; });
+        std::wstring joined;
+        for (const drawn_text& t : row) {
+            joined += t.text;
+        }
+        return joined;
+    }
+};
+
+TEST_P(bill_money_screen, TheLinesTheTotalAndTheSentSumAgree) {
+    const money_case& c = GetParam();
+    const std::string tariff =
+        c.trial_tariff ? R"({"ref-tariff":{"s-id":"T-15","t":1,"s":0,"n":"Городской","pp":99.5,"pp-dist":1,)"
+                         R"("pp-time":2,"btax-dist":15.5,"btax-time":4,"speed-limit":20,"max-pay-sum-lsl":300}})"
+                       : "";
+    const std::string order_extra = (c.rates.empty() ? "" : R"(,"dct":{"n":"Свой",)" + c.rates + "}") +
+                                    (c.msum.empty() ? "" : R"(,"msum":)" + c.msum);
+    ASSERT_NO_FATAL_FAILURE(
+        open_ride(R"({"currency":{"precision":)" + c.step + "}}" + tariff + ride_order(order_extra)));
+    advance(std::chrono::seconds(20));
+    refresh_gps(fix_at(0.0, 0.0));
+    ride().finish_ride();
+    run();
+    ASSERT_EQ(current_panel_id(), 25);
+    const auto texts = screen_texts();
+    EXPECT_EQ(row_value(texts, L"По таксометру"), c.meter);
+    EXPECT_EQ(row_value(texts, L"Итого"), c.total);
+    EXPECT_TRUE(tap_text(L"Завершить заказ"));
+    ASSERT_TRUE(pump_until([&] { return !received_containing(R"("close-order")").empty(); }));
+    const std::string line = received_containing(R"("close-order")")[0];
+    EXPECT_NE(line.find(R"("sum":)" + std::to_string(c.sum) + ","), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    bill, bill_money_screen,
+    testing::Values(
+        // The trial's free ride: the minimum fare alone, its half rouble paid.
+        money_case{"TrialFreeRide", "", "", "0.5", true, L"99.5", L"99.5", 100},
+        money_case{"TariffMinimumFare", "", "", "0.5", false, L"99.5", L"99.5", 100},
+        // 99.3 and 31.1, each rounded up to the step: 99.5 + 31.5, where the meter's 130.4 rounded as one figure
+        // is 130.5.
+        money_case{"PartsRoundedOneByOne", R"("p":99.3,"ctu":93.3)", "", "0.5", true, L"131.0", L"131.0", 131},
+        money_case{"WholeRoubleStep", R"("p":99.3,"ctu":93.3)", "", "1", true, L"132.0", L"132.0", 132},
+        money_case{"KopeckStep", R"("p":99.3,"ctu":93.3)", "", "0.01", true, L"130.4", L"130.4", 131},
+        money_case{"OwnTotalStep", R"("p":99.3,"ctu":93.3,"cp":10)", "", "0.5", true, L"131.0", L"140.0", 140},
+        // The minimum sum and the tariff's 99.5 above the meter ("min-sum-prio" 2), to the kopeck.
+        money_case{"MinimumAboveTheMeter", R"("p":95)", "99.5", "0.5", false, L"95.0", L"99.5", 100},
+        money_case{"MinimumBelowTheMeter", R"("p":120.2)", "50", "0.5", false, L"120.5", L"120.5", 121}),
+    [](const testing::TestParamInfo<money_case>& info) { return std::string(info.param.name); });
+
+// "Итого" to the kopeck, as the meter's line writes it: tens of kopecks as one digit, others as two; a float
+// just under a kopeck is that kopeck. The parameters' sum row holds it as the close sends it.
+TEST_F(bill_money_screen, TheTotalIsDrawnToTheKopeckAndEditedAsSent) {
+    ASSERT_NO_FATAL_FAILURE(open_ride(ride_order()));
+    ride().finish_ride();
+    run();
+    ASSERT_EQ(current_panel_id(), 25);
+    struct row {
+        float total;
+        std::wstring shown;
+        std::wstring edited;
+    } const rows[] = {{150.0f, L"150.0", L"150"}, {140.5f, L"140.5", L"141"}, {130.05f, L"130.05", L"131"},
+                      {130.4f, L"130.4", L"131"}, {99.99f, L"99.99", L"100"}, {299.99998f, L"300.0", L"300"}};
+    for (const row& r : rows) {
+        ctl().get_bill()->set_total(r.total);
+        manager->push_panel(panel_close_order_param::id);
+        ASSERT_TRUE(pump_until([&] { return current_panel_id() == panel_close_order_param::id; }));
+        const auto& params = static_cast<panel_close_order_param&>(*manager->panel_for(panel_close_order_param::id));
+        EXPECT_EQ(params.row(panel_close_order_param::sum_row)->value_text(), r.edited) << r.total;
+        manager->pop_panel();
+        run();
+        ASSERT_EQ(current_panel_id(), 25);
+        EXPECT_EQ(row_value(screen_texts(), L"Итого"), r.shown) << r.total;
+    }
 }
 
 // After a close that removed the order, where the driver lands: by the session's parking area and its type.

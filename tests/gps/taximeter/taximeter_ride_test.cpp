@@ -1,5 +1,6 @@
 // Rides as tables of timed locations and actions, priced at their last second and checked against figures
-// computed by hand. Every tariff has base price 50; a price per minute of 60 makes a charged second cost 1.
+// computed by hand. Every tariff but the trial's has base price 50; a price per minute of 60 makes a charged
+// second cost 1.
 #include "tests/gps/taximeter/taximeter_fixture.h"
 
 namespace zel::gps::testing {
@@ -191,6 +192,62 @@ TEST_F(taximeter_test, points_carry_the_charging_figures) {
     EXPECT_NEAR(first_capped.distance_at_point, 410.0f, 1e-3);
     EXPECT_NEAR(first_capped.distance_cost_at_point, 2.1f, 1e-4);
     EXPECT_EQ(points[99].cap_reached, 1);
+}
+
+// The trial's tariff: 99.5 with 1 km or 2 minutes included, 15.5 a km, 4 a minute (and a minute of waiting),
+// the limit 20 km/h, the time cost held at 300.
+const tariff_recipe trial{.base = 99.5f,
+                          .per_km = 15.5f,
+                          .per_minute = 4,
+                          .speed_limit = 20,
+                          .cap = 300,
+                          .included_km = 1,
+                          .included_minutes = 2,
+                          .downtime_per_minute = 4};
+
+// Beyond the included kilometre, then slowly on (half of each stretch by time), then a stand at a traffic light
+// from second 300: no location is kept while the car stands, so the stand is priced only by the stretch that
+// ends it. The cost computation adds the moving time since the last location to the charged time: one second
+// at every location. Waiting switched on in the stand takes that second into the downtime, which is paid only
+// from two minutes on: the total falls by one second of time cost (4/60) and stays so until the waiting is
+// paid. Whichever second the switch comes in, it takes out that second and nothing else.
+TEST_F(taximeter_test, waiting_switched_on_in_a_stand_takes_out_only_the_last_second) {
+    const double second_of_time = 4.0 / 60.0;
+    for (const bool before_the_fix : {false, true}) {
+        SCOPED_TRACE(before_the_fix ? "switched on before the second's location" : "after the second's location");
+        taximeter meter;
+        start(meter, trial, before_the_fix ? L"T2" : L"T1");
+        const double stand_m = 1188 + 6 * 200;
+        play(meter, steady(1, 100, 0, 12, 43) + steady(101, 300, 1194, 6, 10));
+        float standing = 0.0f;
+        for (int64_t t = 301; t <= 568; ++t) {
+            play(meter, {fix_at(t, stand_m, 0)});
+            if (t > 302) {
+                EXPECT_FLOAT_EQ(meter.cost_total(), standing) << t;
+            }
+            standing = meter.cost_total();
+        }
+        // 99.5, 792 charged metres (192 beyond the included kilometre, half of 1200 at 10 km/h) and 101 charged
+        // seconds (half of the 200 slow ones, and the last second).
+        EXPECT_NEAR(standing, 99.5 + 15.5 * 0.792 + 4.0 * 101 / 60, 1e-3);
+        const float distance_cost = meter.cost_distance();
+        const float time_cost = meter.cost_time();
+        const int64_t switched = before_the_fix ? 569 : 568;
+        play(meter, {action(event::begin_downtime, switched)});
+        for (int64_t t = 569; t < switched + 120; ++t) {
+            play(meter, {fix_at(t, stand_m, 0)});
+            if (t > switched) {
+                EXPECT_NEAR(meter.cost_total(), standing - second_of_time, 1e-4) << t;
+                EXPECT_FLOAT_EQ(meter.cost_distance(), distance_cost) << t;
+                EXPECT_NEAR(meter.cost_time(), time_cost - second_of_time, 1e-4) << t;
+                EXPECT_FLOAT_EQ(meter.cost_downtime(), 0.0f) << t;
+            }
+        }
+        // Two minutes of waiting: paid whole from the switch.
+        play(meter, {fix_at(switched + 120, stand_m, 0)});
+        EXPECT_NEAR(meter.cost_downtime(), 8.0f, 1e-4);
+        EXPECT_NEAR(meter.cost_total(), standing - second_of_time + 8.0, 1e-4);
+    }
 }
 
 } // namespace
