@@ -256,7 +256,8 @@ struct raw_receiver {
 TEST(serial_gps_reader, what_queued_while_the_port_settled_is_dropped_without_a_warning) {
     raw_receiver receiver;
     receiver.send("noise before the port is opened\n");
-    ASSERT_GT(receiver.queued(), 0);
+    // The pseudo-terminal hands the master's bytes to the slave's queue on a kernel worker, not at once.
+    ASSERT_TRUE(eventually([&] { return receiver.queued() > 0; }));
     const com_ports ports({{4, receiver.path}});
     zel::test::log_capture log;
     gps_timing timing = fast_timing();
