@@ -29,6 +29,7 @@
 #include "gps/gps_manager.h"
 #include "platform/gdi.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 namespace zel::form {
 
@@ -253,9 +254,17 @@ void panel_status::on_command(const zel_api::update_mask& mask) {
     controller* c = controller::instance();
     if (mask.test(key::disconnect_local)) {
         connection_->set_state(not_connected);
+        if (offer_waits_ && login_on_its_way()) {
+            log(logger::warning, L"panel_status: the link is lost before the login's answer; the offer is dropped");
+            offer_waits_ = false;
+        }
     }
     if (mask.test(key::cmd_result)) {
         if (const auto* result = mask.result_of(key::login)) {
+            if (!result->ok && offer_waits_) {
+                log(logger::warning, L"panel_status: the login is refused; the offer is dropped");
+                offer_waits_ = false;
+            }
             if (result->ok) {
                 connection_->set_state(connected);
             } else if (!form_.has_panel(panel_ids::login)) {
@@ -271,15 +280,48 @@ void panel_status::on_command(const zel_api::update_mask& mask) {
     if (mask.test(key::session_param) && c && c->get_session_param()) {
         update_filter_switch();
     }
-    if (mask.test(key::order_offer) && c) {
-        if (const auto offer = c->get_order_offer()) {
-            // One offer panel: a second one below would show its stale offer again, take button and all, once
-            // the top one is answered. The notices over it concern the replaced offer.
-            if (!form_.raise_panel(panel_ids::order_offer, make_text_param(offer->s_order_id), offer_notice_ids)) {
-                form_.push_panel(panel_ids::order_offer, make_text_param(offer->s_order_id));
-            }
+    if (mask.test(key::order_offer)) {
+        if (!form_.has_panel(panel_ids::order_offer) && offer_must_wait()) {
+            log(logger::info, L"panel_status: the offer waits for the screen it goes over");
+            offer_waits_ = true;
+        } else {
+            push_offer();
         }
     }
+    push_waiting_offer();
+}
+
+void panel_status::push_offer() {
+    offer_waits_ = false;
+    const controller* c = controller::instance();
+    if (const auto offer = c ? c->get_order_offer() : nullptr) {
+        // One offer panel: a second one below would show its stale offer again, take button and all, once the
+        // top one is answered. The notices over it concern the replaced offer.
+        if (!form_.raise_panel(panel_ids::order_offer, make_text_param(offer->s_order_id), offer_notice_ids)) {
+            form_.push_panel(panel_ids::order_offer, make_text_param(offer->s_order_id));
+        }
+    }
+}
+
+void panel_status::push_waiting_offer() {
+    if (!offer_waits_ || offer_must_wait()) {
+        return;
+    }
+    // The box copies what lies under it at its show: the screen it goes over is drawn first.
+    UpdateWindow(form_.get_hwnd());
+    push_offer();
+}
+
+// The PIN screen's success returns to the first panel, and its switch comes only after the masks already
+// queued: pushed before that switch, or before the login's answer, the offer would be shown over the PIN
+// screen's picture (the main menu never drawn), or cut from the stack with the PIN screen, or left with the PIN
+// screen beneath it.
+bool panel_status::offer_must_wait() const {
+    return form_.switch_pending() || login_on_its_way();
+}
+
+bool panel_status::login_on_its_way() const {
+    return form_.top_panel().id == panel_ids::login && !form_.switch_pending() && form_.lock_count() > 0;
 }
 
 void panel_status::update_filter_switch() {
@@ -327,6 +369,10 @@ void panel_status::show(const panel_param*) {
         connection_->set_state(link);
     }
     update_filter_switch();
+    if (offer_waits_ && !offer_must_wait()) {
+        // After the paint that this switch asks for.
+        form_.post_to_ui([this] { push_waiting_offer(); });
+    }
 }
 
 void panel_status::hide() {

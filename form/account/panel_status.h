@@ -7,7 +7,10 @@
 // show), the power monitor, the GUI's GPS subscription and the 10-second keep-awake timer (all made at the
 // first show and kept to the end of the process). It reacts to the global events: a lost link, the "login"
 // result, every "cmd-result" (one unlock each, whatever command it answers), new session parameters and a new
-// order offer (it pushes the offer panel, or brings the one already on the stack to the top).
+// order offer (it pushes the offer panel, or brings the one already on the stack to the top). The offer's box
+// leaves the screen around it to the panel below, so an offer never goes over a screen on its way out: while a
+// switch is on its way (to the main menu that a login's success has just returned to, say) or the PIN screen
+// waits for its login's answer, the offer waits, and is pushed once the panel it lies over is shown and drawn.
 //
 // Threads: on_power_state runs on the power monitor's thread and on_gps_position on the GPS refresh thread.
 // Each only works out the new state and hands it to its state_button (set_state is safe from any thread); the
@@ -21,6 +24,10 @@
 //   connection  1 not connected --"login" ok / show while connected--> 0 --"disconnect_local"--> 1
 //   filter      hidden until session parameters; 0 "opt-parking-filter" true, 1 otherwise
 //   GPS         0 no fix --accuracy <= 49.9--> 1 fix --accuracy above--> 0
+// The offer (no offer panel on the stack):
+//   none --"order-offer", no switch and no login on its way--> offer panel pushed
+//   none --"order-offer" otherwise--> waiting --a switch shows the panel beneath, after its paint--> pushed
+//   waiting --"login" refused, or the link lost while the PIN screen waits--> none (no session to offer in)
 #pragma once
 
 #include <atomic>
@@ -117,6 +124,14 @@ private:
     // Hidden without session parameters, else shown with the state of "opt-parking-filter".
     void update_filter_switch();
     void answer_filter(int answer, bool on);
+    // The offer panel pushed with the stored offer, or the one on the stack brought to the top.
+    void push_offer();
+    // A waiting offer pushed, unless it still has to wait.
+    void push_waiting_offer();
+    // Whether an offer pushed now would lie over a screen on its way out.
+    bool offer_must_wait() const;
+    // The PIN screen is current with its login on its way (the GUI locked for it).
+    bool login_on_its_way() const;
 
     manager_2& form_;
     std::shared_ptr<Image> background_;
@@ -136,6 +151,8 @@ private:
     std::unique_ptr<power_monitor> monitor_;
     std::shared_ptr<gps_link> gps_link_;
     int backlight_timer_ = -1;
+    // An offer came while the screen beneath it was on its way out.
+    bool offer_waits_ = false;
 };
 
 } // namespace zel::form

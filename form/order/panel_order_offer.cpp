@@ -49,10 +49,6 @@ void panel_order_offer::show(const panel_param* param) {
     layout();
     form_.play_sound(3);
     const auto* order_id = param_as<text_param>(param);
-    // An accept lost with the link concerns the offer of its own order only.
-    if (!order_id || order_id->value != lost_accept_) {
-        lost_accept_.clear();
-    }
     if (!order_id) {
         log(logger::warning, L"panel_order_offer::show: no order id");
         leave();
@@ -143,6 +139,8 @@ void panel_order_offer::hide() {
 }
 
 void panel_order_offer::leave() {
+    // The offer whose accept the link took is over for this panel once it leaves.
+    lost_accept_.reset();
     if (!leaving_) {
         leaving_ = true;
         form_.pop_panel();
@@ -219,7 +217,7 @@ void panel_order_offer::on_accept() {
     }
     form_.lock();
     accepting_ = true;
-    lost_accept_.clear();
+    lost_accept_.reset();
     c->order_offer_accept(shown_->s_order_id);
 }
 
@@ -274,7 +272,7 @@ void panel_order_offer::on_command(const zel_api::update_mask& mask) {
         outlived_ = current_offer();
         if (accepting_ && shown_) {
             // The accept's answer goes with the link: the server's list of the driver's orders will tell.
-            lost_accept_ = shown_->s_order_id;
+            lost_accept_ = shown_;
         }
         accepting_ = false; // the manager unlocks
     }
@@ -289,7 +287,7 @@ void panel_order_offer::on_command(const zel_api::update_mask& mask) {
     } else if (accepted) {
         // Refused: the status strip releases the accept's lock.
         accepting_ = false;
-        lost_accept_.clear();
+        lost_accept_.reset();
         if (shown_ && shown_ == outlived_) {
             log(logger::warning, L"panel_order_offer: the accept of an offer no longer offered was refused");
             leave();
@@ -314,8 +312,10 @@ void panel_order_offer::on_command(const zel_api::update_mask& mask) {
     }
 }
 
+// The offer itself, not its order: a later offer of the same order is another record of the store, and
+// would otherwise leave unanswered as soon as it showed while the order is listed as the driver's.
 bool panel_order_offer::lost_accept_taken() const {
-    return shown_ && !lost_accept_.empty() && shown_->s_order_id == lost_accept_ && order_is_current();
+    return shown_ && shown_ == lost_accept_ && order_is_current();
 }
 
 bool panel_order_offer::order_is_current() const {

@@ -22,7 +22,9 @@
 //   shown --no stored offer at show or at a fill--> popped
 //   shown --"Взять заказ" sent, its answer lost with the link, then the offer's order listed as the driver's
 //           current order--> popped, as on the accept's "ok" (an order listed as the driver's otherwise, say
-//           already before it was offered, leaves the offer shown until the server ends it)
+//           already before it was offered, leaves the offer shown until the server ends it). The lost accept
+//           is remembered for that offer only, until the panel leaves: a later "order-offer", of the same
+//           order too, is another offer and stays until the driver or the server answers it
 //   shown --"order-offer-accept" refused, the offer stored before the link was last lost--> popped
 // Any other result without "ok" changes nothing here (the strip unlocks; a refused accept holds no lock of the
 // panel's any more). Back is handled: it never pops the offer.
@@ -31,7 +33,6 @@
 
 #include <array>
 #include <memory>
-#include <string>
 
 #include "form/order/order_summary.h"
 #include "form/order/panel_order_offer_fine.h"
@@ -132,9 +133,9 @@ private:
     offer_ptr shown_;
     // The offer stored when the link was last lost.
     offer_ptr outlived_;
-    // An accept on its way (its lock held), and the order id of an accept whose answer the lost link took.
+    // An accept on its way (its lock held), and the offer whose accept's answer the lost link took.
     bool accepting_ = false;
-    std::wstring lost_accept_;
+    offer_ptr lost_accept_;
     int timer_ = -1;
     bool leaving_ = false;
 };

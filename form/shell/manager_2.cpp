@@ -97,6 +97,7 @@ void manager_2::assert_ui_thread() const {
 // --- stack
 
 void manager_2::post_change() {
+    ++switches_posted_;
     PostMessageW(window_, CHANGE_PANEL, 0, 0);
 }
 
@@ -185,6 +186,11 @@ int manager_2::raise_panel(int id, std::shared_ptr<const panel_param> param, con
     return 1;
 }
 
+bool manager_2::switch_pending() const {
+    assert_ui_thread();
+    return switches_posted_ > 0;
+}
+
 void manager_2::back() {
     assert_ui_thread();
     if (stack_.size() > 1 && current_ && current_->on_back() == 0) {
@@ -261,6 +267,9 @@ void manager_2::layout_panels() {
 
 void manager_2::switch_panel() {
     assert_ui_thread();
+    if (switches_posted_ > 0) {
+        --switches_posted_;
+    }
     laid_out_.load(std::memory_order_acquire);
     if (stack_.empty()) {
         return;

@@ -16,6 +16,7 @@
 //   quiet pop    -> down to the bottom entry      posts nothing (a following push decides the panel)
 //   reset        -> quiet pop, bottom replaced    posts CHANGE_PANEL
 //   raise        -> an entry moved to the top     posts CHANGE_PANEL only when one has the id
+// Until the last CHANGE_PANEL posted is handled, switch_pending() says so.
 // Each CHANGE_PANEL hides the current panel, empties its child list and shows the panel of the top entry (the
 // logo for 0, the master panel for an id without a panel). Entries own their parameters; the shown panel's parameter is
 // kept until the next switch has hidden that panel, even when its entry left the stack. Every entry that push,
@@ -111,6 +112,9 @@ public:
     // shown afresh, also when it was already on top). Entries above it whose ids are listed in `drop` go; the
     // others keep their order below it. 0, and nothing changes, when no entry has the id.
     virtual int raise_panel(int id, std::shared_ptr<const panel_param> param, const std::vector<int>& drop = {});
+    // Whether a CHANGE_PANEL posted by a stack operation is still on its way: the panel shown may not be the top
+    // entry's yet.
+    virtual bool switch_pending() const;
 
     // --- screen facts and repaints
     // 1.0 on an 800 x 480 screen, else DPI / 192.
@@ -228,6 +232,8 @@ private:
     std::unique_ptr<skin_images> skin_owned_;
     HWND window_;
     int lock_count_ = 0;
+    // CHANGE_PANEL messages posted and not yet handled.
+    int switches_posted_ = 0;
     std::map<int, std::function<void()>> timers_;
     std::unique_ptr<message_preorder_workflow> workflow_;
     HDC window_dc_ = nullptr;

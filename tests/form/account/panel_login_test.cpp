@@ -21,7 +21,9 @@
 #include "form/controls/text_label.h"
 #include "form/shell/panel_dialog_gui.h"
 #include "foundation/text_utils.h"
+#include "platform/headless.h"
 #include "tests/form/account/login_scene.h"
+#include "tests/form/order/offer_scene.h"
 #include "tests/support/log_capture.h"
 
 namespace zel::form::test {
@@ -301,6 +303,111 @@ TEST_F(pin_screen_test, a_stale_server_index_goes_to_the_start_screen_and_sends_
     EXPECT_FALSE(ctl().is_connected());
     EXPECT_TRUE(received().empty());
 }
+
+// An offer that comes with the login's answer: in the answer's own packet, or in the packet after it, which the
+// screens may hear of before the answer or after it (the two packets are handled by two threads of the
+// controller), in one turn of the message loop or in two. Whichever way, the offer lies over the main menu that
+// the login's success leads to: the PIN screen is gone from the stack and from the screen around the offer's
+// box, which shows what the main menu shows once the offer is answered.
+struct offer_with_login_case {
+    const char* name;
+    // The offer in the login's answer (else in the packet after it).
+    bool in_answer;
+    // The screens hear of the offer's packet before the answer's.
+    bool offer_first;
+    // The screens handle each packet before the next one comes (else both in one turn).
+    bool one_by_one;
+};
+
+void PrintTo(const offer_with_login_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class offer_with_login_test : public pin_screen_test, public testing::WithParamInterface<offer_with_login_case> {};
+
+TEST_P(offer_with_login_test, the_offer_lies_over_the_main_menu) {
+    const offer_with_login_case& c = GetParam();
+    const std::string offer = offer_packet(offer_record{});
+    const std::string news = R"({"nda":{"id":12,"c":5}})";
+    open_scene(with("tests/form/fixtures/login_offer.script", zero_with_sms, {480, 800, 192},
+                    {{"WITH", c.in_answer ? offer : ""}, {"PUSHED", c.in_answer ? news : offer}}));
+    go_to_start();
+    const point server = row_centre(*start().list(), 0);
+    tap(server.x, server.y);
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() == panel_set_signcall::id; }))
+        << dispatch_server->transcript();
+    const point call_sign = row_centre(*call_signs().list(), 0);
+    tap(call_sign.x, call_sign.y);
+    ASSERT_EQ(current_panel_id(), panel_login::id);
+    ASSERT_TRUE(pump_until([&] { return listener.count(L"disconnect_local") > 0 && manager->lock_count() == 0; }));
+    for (int key : {key_1, key_2, key_3}) {
+        tap_key(key);
+    }
+
+    // The screens hear of the two packets only when the test hands them on, in the case's order.
+    listener.forward_to(nullptr);
+    const std::size_t before = listener.masks().size();
+    tap_key(key_4);
+    ASSERT_FALSE(listener.wait_for(c.in_answer ? L"nda" : L"order-offer").empty()) << dispatch_server->transcript();
+    ASSERT_FALSE(listener.wait_for_result(L"login").empty());
+    auto packets = listener.masks();
+    packets.erase(packets.begin(), packets.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(packets.size(), 2u);
+    const bool offer_at_front =
+        packets[0].test(zel_api::key::order_offer) && !packets[0].test(zel_api::key::cmd_result);
+    if (!c.in_answer && offer_at_front != c.offer_first) {
+        std::swap(packets[0], packets[1]);
+    }
+    listener.forward_to(manager.get());
+    for (const auto& mask : packets) {
+        manager->post_command(mask);
+        if (c.one_by_one) {
+            run();
+        }
+    }
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() == 30 && manager->lock_count() == 0; }));
+    run();
+    EXPECT_EQ(stack_ids(), (std::vector<int>{30, master_id}));
+
+    // The whole screen as the driver sees it under the offer, then once the offer is refused.
+    screen_texts();
+    int w = 0, h = 0;
+    const auto under_offer = platform::headless::window_pixels(window, w, h);
+    const rect box = static_cast<panel_order_offer&>(*manager->panel_for(30)).content_rect();
+    EXPECT_EQ(screen_golden("login_offer_over_menu"), "");
+    EXPECT_TRUE(tap_text(L"Отказаться"));
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() == master_id && manager->lock_count() == 0; }))
+        << dispatch_server->transcript();
+    run();
+    EXPECT_EQ(stack_ids(), std::vector<int>{master_id});
+    screen_texts();
+    const auto menu = platform::headless::window_pixels(window, w, h);
+    // Below the status strip, around the box.
+    const int band = manager->panel_for(master_id)->own_rect().y;
+    int differing = 0;
+    for (int y = band; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool in_box = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+            const auto at = static_cast<std::size_t>(y * w + x);
+            if (!in_box && under_offer[at] != menu[at]) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels around the offer that the main menu does not show";
+}
+
+INSTANTIATE_TEST_SUITE_P(offer_with_login, offer_with_login_test,
+                         testing::Values(offer_with_login_case{"in_the_answer", true, false, false},
+                                         offer_with_login_case{"after_the_answer_in_one_turn", false, false, false},
+                                         // The main menu is drawn before the offer comes: an offer that comes later.
+                                         offer_with_login_case{"after_the_answer_in_two_turns", false, false, true},
+                                         offer_with_login_case{"ahead_of_the_answer_in_one_turn", false, true, false},
+                                         // The offer comes while the PIN screen waits for the login's answer.
+                                         offer_with_login_case{"ahead_of_the_answer_in_two_turns", false, true, true}),
+                         [](const testing::TestParamInfo<offer_with_login_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The local trial's script (scripts/run) as the login and the dispatch server at once: the screens log in
 // through the start screen, a call sign and a PIN, as a driver of the trial does.

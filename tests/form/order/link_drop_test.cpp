@@ -33,9 +33,12 @@ const std::string taken_order = R"({"order":{"s-id":"O-1","l-type":4,"s":2,"af":
 
 class link_drop_offer_screen : public ::testing::Test, public offer_scene {
 protected:
-    void open_dropping(const std::string& applied, const std::string& after) {
-        ASSERT_NO_FATAL_FAILURE(
-            open_offer("link_drop_offer.script", offer_record{}, {{"APPLIED", applied}, {"AFTER", after}}));
+    // More values: END and FRESH, what the test's cues bring.
+    void open_dropping(const std::string& applied, const std::string& after,
+                       std::map<std::string, std::string> more = {}) {
+        more["APPLIED"] = applied;
+        more["AFTER"] = after;
+        ASSERT_NO_FATAL_FAILURE(open_offer("link_drop_offer.script", offer_record{}, std::move(more)));
         EXPECT_TRUE(tap_text(L"Взять заказ"));
         ASSERT_TRUE(pump_until([&] { return listener.results(L"login") == 2; })) << dispatch_server->transcript();
         run();
@@ -90,6 +93,73 @@ TEST_F(link_drop_offer_screen, AnOfferThatOutlivedTheLinkLeavesWhenItsSecondAcce
     EXPECT_EQ(ctl().get_current_order(), nullptr);
     EXPECT_EQ(received_containing("order-offer-accept").size(), 2u);
 }
+
+// The accept that the link took belongs to its offer: once that offer is over, a later offer of the same order,
+// listed as the driver's meanwhile, is an offer like any other and waits for the driver's answer.
+struct over_case {
+    const char* name;
+    // The orders the reconnect's login lists.
+    std::string after;
+    // How the offer ends once the reconnect is over (the panel left by itself when nothing is to be done).
+    enum { left, timed_out, withdrawn, refused } end;
+};
+
+void PrintTo(const over_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class lost_accept_over_screen : public link_drop_offer_screen, public testing::WithParamInterface<over_case> {};
+
+TEST_P(lost_accept_over_screen, ALaterOfferOfTheSameOrderWaitsForTheDriver) {
+    const over_case& c = GetParam();
+    offer_record later;
+    later.seconds_left = 300;
+    later.order = R"("af":{"t":"Мира 5"})";
+    const std::string end = c.end == over_case::timed_out   ? R"({"order-offer-timeout":{"s-order-id":"O-1"}})"
+                            : c.end == over_case::withdrawn ? R"({"order-offer-cancel":{"s-order-id":"O-1"}})"
+                                                            : "";
+    ASSERT_NO_FATAL_FAILURE(open_dropping("", c.after, {{"END", end}, {"FRESH", taken_order + offer_packet(later)}}));
+    if (c.end == over_case::left) {
+        ASSERT_TRUE(pump_until([&] { return current_panel_id() != 30; })) << dispatch_server->transcript();
+    } else {
+        ASSERT_EQ(current_panel_id(), 30);
+        if (c.end == over_case::refused) {
+            EXPECT_TRUE(tap_text(L"Отказаться"));
+        } else {
+            ctl().set_option_1022(true);
+            ASSERT_TRUE(pump_until([&] { return current_panel_id() != 30; })) << dispatch_server->transcript();
+            EXPECT_TRUE(tap_text(L"Прочитал"));
+        }
+        ASSERT_TRUE(pump_until([&] { return current_panel_id() == 2 && manager->lock_count() == 0; }))
+            << dispatch_server->transcript();
+    }
+    run();
+    ASSERT_EQ(stack_ids(), std::vector<int>{2});
+
+    ctl().set_option_1022(false);
+    ASSERT_TRUE(pump_until([&] { return listener.count(L"order-offer") == 2; })) << dispatch_server->transcript();
+    run();
+    ASSERT_NE(ctl().find_order(order::list_current, L"O-1"), nullptr);
+    advance(std::chrono::seconds(3));
+    EXPECT_EQ(stack_ids(), (std::vector<int>{30, 2}));
+    EXPECT_EQ(shown(L"Мира 5").size(), 1u);
+    // The driver's answer ends it.
+    EXPECT_TRUE(tap_text(L"Отказаться"));
+    ASSERT_TRUE(pump_until([&] { return current_panel_id() != 30; })) << dispatch_server->transcript();
+    run();
+    EXPECT_EQ(stack_ids(), std::vector<int>{2});
+    EXPECT_EQ(manager->lock_count(), 0);
+    EXPECT_EQ(received_containing("order-offer-reject").size(), c.end == over_case::refused ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(link_drop, lost_accept_over_screen,
+                         testing::Values(
+                             // The reconnect's login lists the order: the offer leaves as taken.
+                             over_case{"TakenAndLeft", taken_order, over_case::left},
+                             over_case{"TimedOut", "", over_case::timed_out},
+                             over_case{"Withdrawn", "", over_case::withdrawn},
+                             over_case{"RefusedByTheDriver", "", over_case::refused}),
+                         [](const testing::TestParamInfo<over_case>& info) { return std::string(info.param.name); });
 
 // --- the ride and its close
 
