@@ -231,37 +231,51 @@ void push_button(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-class sdl_display_output : public testing::TestWithParam<platform::sdl_display::output> {};
+// A window of the pattern's screen on a display of its own, painted once, then resized by the desktop.
+struct pattern_window {
+    std::string folder;
+    HWND window = nullptr;
+    SDL_Window* sdl_window = nullptr;
+};
 
-// A 120x200 screen in a window the desktop made 300x300: the picture is scaled by 1.5 between bars 60 pixels
-// wide, and a tap reaches the control drawn under it. Each window pixel shows the screen pixel that a pen
-// there reaches, so the picture and the pen agree everywhere.
-TEST_P(sdl_display_output, a_window_of_another_size_shows_the_screen_scaled_and_maps_the_pen) {
+void open_pattern_window(const std::string& tag, platform::sdl_display::output how, int screen_w, int screen_h,
+                         int window_w, int window_h, pattern_window& out) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const std::string folder =
-        std::filesystem::temp_directory_path() /
-        ("morvik_sdl_scaled_" + std::to_string(getpid()) + "_" + std::to_string(static_cast<int>(GetParam())));
-    std::filesystem::create_directories(folder);
-    setenv("MORVIK_RUNTIME_DIR", folder.c_str(), 1);
-    platform::set_screen({120, 200, 96});
+    out.folder = std::filesystem::temp_directory_path() / ("morvik_sdl_" + std::to_string(getpid()) + "_" + tag);
+    std::filesystem::create_directories(out.folder);
+    setenv("MORVIK_RUNTIME_DIR", out.folder.c_str(), 1);
+    platform::set_screen({screen_w, screen_h, 96});
     received.clear();
-    auto made = platform::sdl_display::create(GetParam());
+    auto made = platform::sdl_display::create(how);
     ASSERT_NE(made, nullptr);
     platform::sdl_display& display = *made;
     platform::window_system::instance().use_display(std::move(made));
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = pattern_proc;
-    wc.lpszClassName = L"SDLSCALED";
-    RegisterClassW(&wc); // once for both outputs when they share a process
-    HWND window =
-        CreateWindowExW(0, L"SDLSCALED", L"Morvik", WS_VISIBLE, 0, 0, 120, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    SDL_Window* sdl_window = SDL_GetWindowFromID(display.window_id());
-    ASSERT_NE(sdl_window, nullptr);
+    wc.lpszClassName = L"SDLPATTERN";
+    RegisterClassW(&wc); // once for every window when the tests share a process
+    out.window = CreateWindowExW(0, L"SDLPATTERN", L"Morvik", WS_VISIBLE, 0, 0, screen_w, screen_h, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(out.window, nullptr);
+    out.sdl_window = SDL_GetWindowFromID(display.window_id());
+    ASSERT_NE(out.sdl_window, nullptr);
+    UpdateWindow(out.window);
+    SDL_SetWindowSize(out.sdl_window, window_w, window_h);
+}
+
+class sdl_display_output : public testing::TestWithParam<platform::sdl_display::output> {};
+
+// A 120x200 screen in a window the desktop made 300x300: the picture is scaled by 1.5 between bars 60 pixels
+// wide, and a tap reaches the control drawn under it. Each window pixel shows the screen pixel that a pen
+// there reaches, so the picture and the pen agree everywhere.
+TEST_P(sdl_display_output, a_window_of_another_size_shows_the_screen_scaled_and_maps_the_pen) {
+    pattern_window shown_at;
+    open_pattern_window("scaled_" + std::to_string(static_cast<int>(GetParam())), GetParam(), 120, 200, 300, 300,
+                        shown_at);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [folder, window, sdl_window] = shown_at;
     EXPECT_EQ(SDL_GetRenderer(sdl_window) != nullptr, GetParam() == platform::sdl_display::output::renderer);
-    UpdateWindow(window);
-    SDL_SetWindowSize(sdl_window, 300, 300);
 
     push_button(SDL_MOUSEBUTTONDOWN, 105, 225); // screen (30, 150)
     push_button(SDL_MOUSEBUTTONUP, 105, 225);
@@ -335,30 +349,11 @@ class sdl_display_scaled : public testing::TestWithParam<std::tuple<platform::sd
 
 TEST_P(sdl_display_scaled, every_window_pixel_shows_the_screen_pixel_the_pen_reaches) {
     const auto [how, size] = GetParam();
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("morvik_sdl_sizes_" + std::to_string(getpid()) + "_" + size.name +
-                                                  "_" + std::to_string(static_cast<int>(how)));
-    std::filesystem::create_directories(folder);
-    setenv("MORVIK_RUNTIME_DIR", folder.c_str(), 1);
-    platform::set_screen({size.screen_w, size.screen_h, 96});
-    received.clear();
-    auto made = platform::sdl_display::create(how);
-    ASSERT_NE(made, nullptr);
-    platform::sdl_display& display = *made;
-    platform::window_system::instance().use_display(std::move(made));
-
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = pattern_proc;
-    wc.lpszClassName = L"SDLSIZES";
-    RegisterClassW(&wc); // once for every size when they share a process
-    HWND window = CreateWindowExW(0, L"SDLSIZES", L"Morvik", WS_VISIBLE, 0, 0, size.screen_w, size.screen_h, nullptr,
-                                  nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    SDL_Window* sdl_window = SDL_GetWindowFromID(display.window_id());
-    ASSERT_NE(sdl_window, nullptr);
-    UpdateWindow(window);
-    SDL_SetWindowSize(sdl_window, size.window_w, size.window_h);
+    pattern_window shown_at;
+    open_pattern_window(std::string("sizes_") + size.name + "_" + std::to_string(static_cast<int>(how)), how,
+                        size.screen_w, size.screen_h, size.window_w, size.window_h, shown_at);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [folder, window, sdl_window] = shown_at;
 
     std::vector<POINT> pressed;
     for (int x = 0; x < size.window_w; ++x) {
