@@ -126,6 +126,8 @@ void panel_start2::show(const panel_param*) {
         2, &form_, l.up, [this] { list_->scroll_up(); }, images_[up_normal], images_[up_pressed]);
     down_ = &add<image_button>(
         2, &form_, l.down, [this] { list_->scroll_down(); }, images_[down_normal], images_[down_pressed]);
+    // At the first row the up arrow would cover the first row's right end although it could not scroll.
+    list_->set_up_button(up_);
     for (const auto& [r, colour] : l.lines) {
         add<line_control>(2, &form_, r, colour);
     }
@@ -173,7 +175,7 @@ void panel_start2::reload_rows() {
     const controller* c = controller::instance();
     rows_ = c ? c->get_device_servers() : decltype(rows_){};
     if (list_) {
-        form_.invalidate_rect(list_->get_rect());
+        list_->rows_changed();
     }
 }
 

@@ -20,6 +20,11 @@ void control::set_enabled(bool enabled) {
 
 void control::paint(Graphics&, const rect&, int, int) {}
 
+void show_scroll_button(control& button, bool can_scroll) {
+    button.set_visible(can_scroll);
+    button.set_enabled(can_scroll);
+}
+
 void control::invalidate() {
     if (form_) {
         form_->invalidate_rect(rect_);

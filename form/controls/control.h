@@ -73,4 +73,9 @@ protected:
     bool enabled_ = true;
 };
 
+// The rule of every scroll button: it shows and is enabled while its view can scroll its way, and is hidden and
+// disabled otherwise, so that it never covers what lies under it when pressing it would do nothing. Both flags
+// are set, so the button's rectangle (and whatever lies beneath) repaints.
+void show_scroll_button(control& button, bool can_scroll);
+
 } // namespace zel::form

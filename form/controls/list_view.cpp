@@ -97,6 +97,7 @@ void list_view::scroll_up() {
         --first_row_;
         invalidate();
     }
+    follow_up_button();
 }
 
 void list_view::scroll_down() {
@@ -104,6 +105,19 @@ void list_view::scroll_down() {
     if (first_row_ < row_count() - 1 && rows_height() > rect_.h) {
         ++first_row_;
         invalidate();
+    }
+    follow_up_button();
+}
+
+void list_view::rows_changed() {
+    first_row_ = first_row();
+    follow_up_button();
+    invalidate();
+}
+
+void list_view::follow_up_button() {
+    if (up_button_) {
+        show_scroll_button(*up_button_, can_scroll_up());
     }
 }
 

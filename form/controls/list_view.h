@@ -17,6 +17,16 @@
 // the view, so the list stops once its remaining rows fit; up by one while above row 0. When the source lost
 // rows (or the view got taller) past that stop, the first visible row comes back to the stop, so the view
 // never shows blank space with rows hidden above it.
+//
+// The up button (its owner's control, not owned; none until set) follows show_scroll_button: shown and enabled
+// only while the view can scroll up, i.e. its first visible row is not row 0, so that at the top it leaves the
+// first row whole. Every call that may move the first visible row brings it up to date:
+//   call                                   -> first visible row          up button
+//   set_up_button                          -> unchanged                  shown iff above row 0
+//   scroll_up, scroll_down                 -> one row, within the stop   shown iff above row 0
+//   reset_first_row, set_first_row         -> as stored                  shown iff above row 0
+//   rows_changed (the source's rows)       -> back within the stop       shown iff above row 0, view repainted
+// A source that adds or drops rows while shown calls rows_changed, else the button is not told.
 #pragma once
 
 #include "form/controls/control.h"
@@ -42,18 +52,31 @@ public:
     // Both repaint the view when they moved.
     virtual void scroll_down();
     virtual void scroll_up();
-    // These store only; no repaint.
+    // These store only; no repaint of the view (the up button, brought up to date, repaints its own rectangle).
     virtual void set_source(list_row_source* source) {
         source_ = source;
     }
     virtual void reset_first_row() {
         first_row_ = 0;
+        follow_up_button();
     }
     virtual int& first_row_ref() {
         return first_row_;
     }
     virtual void set_first_row(const int& row) {
         first_row_ = row;
+        follow_up_button();
+    }
+    // The button that scrolls the view up (null: none), brought up to date at once.
+    void set_up_button(control* up) {
+        up_button_ = up;
+        follow_up_button();
+    }
+    // The source added or dropped rows: the first visible row comes back within the stop, the up button
+    // follows, and the view repaints.
+    void rows_changed();
+    bool can_scroll_up() const {
+        return first_row() > 0;
     }
 
     row_hit row_at(int x, int y) const;
@@ -74,8 +97,11 @@ private:
     size row_size(int row) const;
     // The first row from which the rows fit in the view (the last row when even it alone does not).
     int scroll_stop() const;
+    // Shows the up button while the view can scroll up, hides it otherwise (nothing without one).
+    void follow_up_button();
 
     list_row_source* source_ = nullptr;
+    control* up_button_ = nullptr;
     int first_row_ = 0;
     int pressed_ = -1;
     rect pressed_rect_;

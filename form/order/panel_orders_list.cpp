@@ -162,6 +162,8 @@ void panel_orders_list::show(const panel_param* param) {
         2, &form_, at.up, [this] { on_arrow_up(); }, picture(arrow_up_image), picture(arrow_up_pressed_image));
     down_ = &add<image_button>(
         2, &form_, at.down, [this] { on_arrow_down(); }, picture(arrow_down_image), picture(arrow_down_pressed_image));
+    // At the first row the up arrow would cover the top row's stars although it could not scroll.
+    view_->set_up_button(up_);
 
     margin_ = static_cast<int>(picture(pressed_middle)->height() * margin_share);
 
@@ -280,7 +282,7 @@ void panel_orders_list::on_command(const zel_api::update_mask& mask) {
     if (orders || mask.test(zel_api::key::odel)) {
         refresh();
         if (view_) {
-            form_.invalidate_rect(view_->get_rect());
+            view_->rows_changed();
         }
         clear_map();
         resize_new_flags();

@@ -1,5 +1,6 @@
 // The orders list (panel 6): the orders of one of the store's lists, one row each, in a list_view over the
-// whole work rectangle with the two scroll arrows over it; a tapped row opens the take order panel (12) for
+// whole work rectangle with the two scroll arrows over it (the up arrow only while the list is past its first
+// row, so that it does not cover the top row's stars); a tapped row opens the take order panel (12) for
 // that order. Its parameter is the list mode: 1 the current orders, 2 the preliminary orders (by their time),
 // 3 the driver's own orders (as stored).
 //

@@ -73,6 +73,8 @@ void list_panel::show_list(const rect& list_rect) {
         2, &form_, at.up, [this] { scroll_list_up(); }, arrows_[0], arrows_[1]);
     down_ = &add<image_button>(
         2, &form_, at.down, [this] { scroll_list_down(); }, arrows_[2], arrows_[3]);
+    // At the first row the up arrow would cover the first row's right end although it could not scroll.
+    list_->set_up_button(up_);
 }
 
 void list_panel::hide_list() {
@@ -101,7 +103,7 @@ void list_panel::clear_row_flag(int row) {
 
 void list_panel::invalidate_list() {
     if (list_) {
-        form_.invalidate_rect(list_->get_rect());
+        list_->rows_changed();
     }
 }
 

@@ -1,7 +1,8 @@
 // list_panel: the shape the list screens share. The panel is the row source of a list_view that fills its work
 // rectangle (the derived screen says how far inset), with an up arrow at the work rectangle's top-right corner
 // (just below the status strip) and a down arrow at the screen's bottom-right corner; the arrows and the up and
-// down keys scroll the list by one row. Each
+// down keys scroll the list by one row. The down arrow always shows; the up arrow is the list's up button, shown
+// only while the list can scroll up, so that at the top it does not cover the first row's right end. Each
 // row has a flag, set when the row is added and cleared when the row is drawn, that the view reads through
 // row_selected (a row past the flags answers set). The background is slate.
 //
@@ -10,10 +11,14 @@
 // hide_list, the rows and flags until the next show.
 // UI thread only.
 //
-//   state   event       -> state   effect
-//   hidden  show_list   -> shown   list (layer 1) and arrows (layer 2) added, list back at its first row
-//   shown   hide_list   -> hidden  list and arrows forgotten (the manager's clear destroys them), arrow
-//                                  pictures released, the row map emptied
+//   state   event            -> state   effect
+//   hidden  show_list        -> shown   list (layer 1) and arrows (layer 2) added, list back at its first
+//                                       row, the up arrow hidden
+//   shown   arrow or key     -> shown   list one row on; the up arrow shown iff the list is past its first row
+//   shown   invalidate_list  -> shown   list repainted and back within its stop when rows went; the up arrow
+//                                       follows
+//   shown   hide_list        -> hidden  list and arrows forgotten (the manager's clear destroys them), arrow
+//                                       pictures released, the row map emptied
 #pragma once
 
 #include <array>
@@ -86,7 +91,8 @@ protected:
     // Every flag set or cleared.
     void set_row_flags(std::size_t count, bool value);
     void clear_row_flag(int row);
-    // Asks for a repaint of the list (nothing while hidden).
+    // Asks for a repaint of the list after its rows changed; the up arrow follows a list that lost rows
+    // (nothing while hidden).
     void invalidate_list();
 
     manager_2& form_;

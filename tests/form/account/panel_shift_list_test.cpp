@@ -1,5 +1,5 @@
 // The shift list (15) against the test dispatch server: each row's name, start, length, price and purchase days,
-// a row that opens its shift, shifts deleted under a pressed row, and its picture.
+// a row that opens its shift, shifts deleted under a pressed row and under a scrolled list, and its picture.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "form/account/panel_shift_list.h"
+#include "form/controls/image_button.h"
 #include "form/controls/list_view.h"
 #include "form/controls/text_label.h"
 #include "foundation/text_utils.h"
@@ -113,6 +114,29 @@ TEST_F(shift_list_screen, ShiftsDeletedUnderAPressedRowLeaveTheListWhereItIs) {
     EXPECT_EQ(count_of(shown, L"Ночная"), 0u);
     EXPECT_EQ(count_of(shown, L"Сутки"), 1u);
     EXPECT_EQ(panel.list()->first_row(), 0);
+}
+
+// Shifts deleted under a list scrolled past its first row: the rows left fit, the list is back at its top and its
+// up arrow, shown only while the list is past its first row, goes; the down arrow stays.
+TEST_F(shift_list_screen, ShiftsDeletedUnderAScrolledListTakeItsUpArrowAway) {
+    ASSERT_NO_FATAL_FAILURE(open_on("shift_list.script", platform::screen_size{240, 320, 96}));
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(show_panel(15));
+    auto& panel = static_cast<panel_shift_list&>(*manager->panel_for(15));
+    EXPECT_FALSE(panel.up_arrow()->is_visible());
+    tap(*panel.down_arrow());
+    ASSERT_EQ(panel.list()->first_row(), 1);
+    EXPECT_TRUE(panel.up_arrow()->is_visible());
+    EXPECT_TRUE(panel.up_arrow()->is_enabled());
+    ctl().set_option_1022(true);
+    ASSERT_TRUE(pump_until([&] { return panel.row_count() == 2; })) << dispatch_server->transcript();
+    EXPECT_EQ(panel.list()->first_row(), 0);
+    EXPECT_FALSE(panel.up_arrow()->is_visible());
+    EXPECT_FALSE(panel.up_arrow()->is_enabled());
+    EXPECT_TRUE(panel.down_arrow()->is_visible());
+    const auto shown = screen_texts();
+    EXPECT_EQ(count_of(shown, L"Двое суток"), 1u);
+    EXPECT_EQ(count_of(shown, L"Сутки"), 1u);
 }
 
 } // namespace
