@@ -3,26 +3,33 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zel_api {
 
-int32_t whole_roubles(double amount) {
+namespace {
+
+// The amount in whole kopecks (float noise of a sum of parts rounded away), or nothing when it is not finite or its
+// roubles lie outside the 32-bit range.
+std::optional<long long> kopecks_within_range(double amount) {
     const double kopecks = std::round(amount * 100.0);
     if (!std::isfinite(kopecks) || std::fabs(kopecks) / 100.0 > std::numeric_limits<int32_t>::max()) {
-        return 0;
+        return std::nullopt;
     }
-    return static_cast<int32_t>(std::llround(kopecks) / 100);
+    return std::llround(kopecks);
+}
+
+} // namespace
+
+int32_t whole_roubles(double amount) {
+    const auto kopecks = kopecks_within_range(amount);
+    return kopecks ? static_cast<int32_t>(*kopecks / 100) : 0;
 }
 
 int32_t whole_roubles_up(double amount) {
-    const double kopecks = std::round(amount * 100.0);
-    if (!std::isfinite(kopecks) || std::fabs(kopecks) / 100.0 > std::numeric_limits<int32_t>::max()) {
-        return 0;
-    }
-    const long long whole = std::llround(kopecks);
+    const auto kopecks = kopecks_within_range(amount);
     // Division cuts toward zero: a positive remainder is part of a rouble more to pay.
-    const long long roubles = whole / 100 + (whole % 100 > 0 ? 1 : 0);
-    return roubles > std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(roubles);
+    return kopecks ? static_cast<int32_t>(*kopecks / 100 + (*kopecks % 100 > 0 ? 1 : 0)) : 0;
 }
 
 int32_t whole_kopecks(double amount) {
