@@ -1,7 +1,9 @@
-// The panels that come over a screen unasked, for the tests of screens whose waits must outlast them: a
+// What comes over a screen unasked, for the tests of screens whose waits must outlast it. The panels: a
 // dispatcher's message (the manager's dialog) and an order offer (the status strip's), as the test dispatch
 // server pushes them (a script's COVER value) and as the driver closes them. A script that pushes the message
-// answers its "msg-read" (of 41); one that pushes the offer answers its "order-offer-accept" (of O-9).
+// answers its "msg-read" (of 41); one that pushes the offer answers its "order-offer-accept" (of O-9). The
+// results of other requests than the one waited on: a message's confirmation, a position report and the parking
+// filter's option, each answered by a script's automatic mode.
 #pragma once
 
 #include <string>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "form/order/offer_take_button.h"
+#include "foundation/text_utils.h"
+#include "gps/location.h"
 #include "form/order/panel_order_offer.h"
 #include "form/shell/manager_2.h"
 #include "tests/form/screen_fixture.h"
@@ -45,6 +49,55 @@ inline void close_cover(screen_harness& scene, cover c) {
         ASSERT_NE(offer.take_button(), nullptr);
         scene.tap(*offer.take_button());
     }
+}
+
+enum class other_result { none, message_read, position, option };
+
+inline const char* other_result_name(other_result r) {
+    switch (r) {
+    case other_result::message_read:
+        return "msg-read";
+    case other_result::position:
+        return "gps-position";
+    case other_result::option:
+        return "set-option";
+    case other_result::none:
+        break;
+    }
+    return "none";
+}
+
+// Sends the request (a "msg-read" of 1; two good positions 1 km apart, of which the second is reported; the
+// filter switched on) and pumps until the screens have had its result.
+inline void bring_other_result(screen_harness& scene, other_result r) {
+    if (r == other_result::none) {
+        return;
+    }
+    const std::wstring name = utf8_to_wide(other_result_name(r));
+    const size_t before = scene.listener.results(name);
+    switch (r) {
+    case other_result::message_read:
+        scene.ctl().msg_read(1);
+        break;
+    case other_result::position: {
+        gps::location at;
+        at.accuracy = 5.0f;
+        at.latitude = 55.75;
+        at.longitude = 37.62;
+        scene.ctl().on_gps_position(at);
+        at.latitude = 55.76;
+        scene.ctl().on_gps_position(at);
+        break;
+    }
+    case other_result::option:
+        scene.ctl().set_option_1022(true);
+        break;
+    case other_result::none:
+        break;
+    }
+    ASSERT_TRUE(scene.pump_until([&] { return scene.listener.results(name) > before; }))
+        << "no result of " << other_result_name(r);
+    scene.run();
 }
 
 } // namespace zel::form::test

@@ -178,22 +178,51 @@ INSTANTIATE_TEST_SUITE_P(answer_split, status_other, testing::Values("off", "rec
                                                               : "ResultFirst";
                          });
 
-// A granted status whose session never comes waits settle_seconds for it, no longer, then returns to the first
-// panel.
-TEST_F(status_screen, AGrantedStatusWithoutItsSessionLeavesAfterTheSettle) {
+// A granted status whose session never comes waits settle_seconds for it, locked (a row does nothing), no
+// longer, then returns to the first panel. The results of other requests that come meanwhile (a message's
+// confirmation, a position report, an option) release their own lock levels, never the settle's.
+class status_settle : public shift_scene, public testing::WithParamInterface<other_result> {};
+
+TEST_P(status_settle, AGrantedStatusWithoutItsSessionWaitsLockedThenLeaves) {
     ASSERT_NO_FATAL_FAILURE(open_on("driver_status_other.script", platform::screen_size{480, 800, 192},
                                     {{"SPLIT", "off"}, {"SESSION", ""}}));
     ASSERT_NO_FATAL_FAILURE(log_in());
     ASSERT_TRUE(pump_until([&] { return status_is(*this, 2); }));
     ASSERT_NO_FATAL_FAILURE(show_panel(8));
     ASSERT_TRUE(tap_text(L"Закончить обед"));
-    ASSERT_TRUE(wait_received(R"({"set-driver-status":{"id":0}})")) << dispatch_server->transcript();
-    ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; }));
+    ASSERT_TRUE(pump_until([&] { return listener.results(zel_api::set_driver_status_name()) == 1; }))
+        << dispatch_server->transcript();
+    run();
+    ASSERT_NO_FATAL_FAILURE(bring_other_result(*this, GetParam()));
+    EXPECT_GT(manager->lock_count(), 0);
+    ASSERT_TRUE(tap_text(L"Закончить обед"));
+    ASSERT_TRUE(tap_text(L"Выбрать стоянку"));
+    EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
     advance(std::chrono::seconds(panel_driver_status_2::settle_seconds - 1));
     EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
+    EXPECT_GT(manager->lock_count(), 0);
     advance(std::chrono::seconds(1));
-    EXPECT_TRUE(pump_until([&] { return stack_ids() == std::vector<int>{2}; })) << testing::PrintToString(stack_ids());
+    EXPECT_TRUE(pump_until([&] { return stack_ids() == std::vector<int>{2} && manager->lock_count() == 0; }))
+        << testing::PrintToString(stack_ids()) << " lock " << manager->lock_count();
+    EXPECT_EQ(received_containing(R"({"set-driver-status")").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(other_results, status_settle,
+                         testing::Values(other_result::none, other_result::message_read, other_result::position,
+                                         other_result::option),
+                         [](const testing::TestParamInfo<other_result>& info) {
+                             switch (info.param) {
+                             case other_result::message_read:
+                                 return std::string("MessageRead");
+                             case other_result::position:
+                                 return std::string("Position");
+                             case other_result::option:
+                                 return std::string("Option");
+                             case other_result::none:
+                                 break;
+                             }
+                             return std::string("Alone");
+                         });
 
 // A message or an offer over the settling panel neither ends the settle nor moves anything under it: once it is
 // closed, before the settle's time is over or after, the driver lands where the settle's end leads (the first
@@ -245,11 +274,12 @@ TEST_P(covered_settle, ACoverDefersWhereTheSettleLeads) {
     const size_t answered = listener.masks().size();
     ASSERT_NO_FATAL_FAILURE(close_cover(*this, c.over));
     if (!c.late && c.records.empty()) {
-        // Back on the panel for the rest of the settle, with the cover's answer in.
+        // Back on the panel for the rest of the settle, with the cover's answer in, locked.
         ASSERT_TRUE(pump_until([&] {
             return listener.masks().size() > answered && stack_ids() == std::vector<int>{8, 2};
         })) << testing::PrintToString(stack_ids());
         run();
+        EXPECT_GT(manager->lock_count(), 0);
         advance(std::chrono::seconds(panel_driver_status_2::settle_seconds - under - 1));
         EXPECT_EQ(stack_ids(), (std::vector<int>{8, 2}));
         advance(std::chrono::seconds(1));

@@ -16,6 +16,13 @@ orders_scene::~orders_scene() {
 }
 
 void orders_scene::counting_forwarder::post_command(const zel_api::update_mask& mask) {
+    {
+        std::lock_guard<std::mutex> hold(hold_lock);
+        if (!hold_result_of.empty() && mask.result_of(hold_result_of)) {
+            held.push_back(mask);
+            return;
+        }
+    }
     if (manager) {
         manager->post_command(mask);
     }
@@ -45,6 +52,29 @@ void orders_scene::server_step(int n) {
     const size_t before = forwarder_.forwarded.load();
     ctl().msg_read(n);
     ASSERT_TRUE(wait([&] { return forwarder_.forwarded.load() > before; }, "step " + std::to_string(n)));
+    run();
+}
+
+void orders_scene::hold_results_of(const std::wstring& command) {
+    std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
+    forwarder_.hold_result_of = command;
+}
+
+size_t orders_scene::held() const {
+    std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
+    return forwarder_.held.size();
+}
+
+void orders_scene::release_held() {
+    std::vector<zel_api::update_mask> masks;
+    {
+        std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
+        forwarder_.hold_result_of.clear();
+        masks.swap(forwarder_.held);
+    }
+    for (const zel_api::update_mask& mask : masks) {
+        forwarder_.post_command(mask);
+    }
     run();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
         return forwarder_.forwarded.load();
     }
 
+    // From now on the masks that carry the result of this command stay with the scene until release_held: the
+    // result reaches the screens after whatever the server sent behind it has been shown (the way a slow answer
+    // comes). The store has taken them in already.
+    void hold_results_of(const std::wstring& command);
+    size_t held() const;
+    // Hands the masks held on to the manager, in their order, and holds no more.
+    void release_held();
+
     // Pumps until the condition holds; a failure with the server's transcript otherwise.
     ::testing::AssertionResult wait(const std::function<bool()>& done, const std::string& what);
 
@@ -58,6 +67,10 @@ private:
         manager_2* manager = nullptr;
         std::atomic<size_t> forwarded{0};
         std::atomic<bool> login_result{false};
+        mutable std::mutex hold_lock;
+        // Empty: nothing is held.
+        std::wstring hold_result_of;
+        std::vector<zel_api::update_mask> held;
     };
     counting_forwarder forwarder_;
 };

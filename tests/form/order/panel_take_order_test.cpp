@@ -447,28 +447,37 @@ TEST(take_order, set_driver_is_sent_for_the_order_and_its_answer_moves_the_drive
 }
 
 // A success that never brings the order as the driver's: the panel waits a few seconds, locked (a second tap
-// sends nothing), and then returns to the first panel.
+// sends nothing, "Назад" does not leave), and then returns to the first panel. The results of other requests
+// that come meanwhile (a message's confirmation, a position report, an option) release their own lock levels,
+// never the wait's.
 TEST(take_order, a_success_without_the_order_following_waits_locked_then_returns_to_the_first_panel) {
-    take_scene scene;
-    scene.open_logged_in("take_set_driver_alone.script");
-    scene.open_list(1);
-    ASSERT_TRUE(scene.tap_text(L"ул. Ленина, 1"));
-    const size_t before = scene.forwarded();
-    scene.tap(*scene.panel().take_button());
-    ASSERT_TRUE(scene.wait([&] { return scene.forwarded() > before; }, "the result"));
-    scene.run();
-    const std::vector<int> waiting = {panel_take_order::id, panel_orders_list::id, 2};
-    EXPECT_EQ(scene.stack_ids(), waiting);
-    EXPECT_GT(scene.manager->lock_count(), 0);
-    scene.tap(*scene.panel().take_button());
-    scene.advance(std::chrono::seconds(panel_take_order::settle_seconds - 1));
-    EXPECT_EQ(scene.stack_ids(), waiting);
-    EXPECT_GT(scene.manager->lock_count(), 0);
-    scene.advance(std::chrono::seconds(1));
-    EXPECT_EQ(scene.stack_ids(), (std::vector<int>{2}));
-    EXPECT_EQ(scene.manager->lock_count(), 0);
-    EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
-    expect_script_done(*scene.dispatch_server);
+    for (const other_result other :
+         {other_result::none, other_result::message_read, other_result::position, other_result::option}) {
+        SCOPED_TRACE(other_result_name(other));
+        take_scene scene;
+        scene.open_logged_in("take_set_driver_alone.script");
+        scene.open_list(1);
+        ASSERT_TRUE(scene.tap_text(L"ул. Ленина, 1"));
+        const size_t before = scene.forwarded();
+        scene.tap(*scene.panel().take_button());
+        ASSERT_TRUE(scene.wait([&] { return scene.forwarded() > before; }, "the result"));
+        scene.run();
+        const std::vector<int> waiting = {panel_take_order::id, panel_orders_list::id, 2};
+        EXPECT_EQ(scene.stack_ids(), waiting);
+        ASSERT_NO_FATAL_FAILURE(bring_other_result(scene, other));
+        EXPECT_GT(scene.manager->lock_count(), 0);
+        scene.tap(*scene.panel().take_button());
+        scene.tap(*scene.panel().back_button());
+        EXPECT_EQ(scene.stack_ids(), waiting);
+        scene.advance(std::chrono::seconds(panel_take_order::settle_seconds - 1));
+        EXPECT_EQ(scene.stack_ids(), waiting);
+        EXPECT_GT(scene.manager->lock_count(), 0);
+        scene.advance(std::chrono::seconds(1));
+        EXPECT_EQ(scene.stack_ids(), (std::vector<int>{2}));
+        EXPECT_EQ(scene.manager->lock_count(), 0);
+        EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
+        expect_script_done(*scene.dispatch_server);
+    }
 }
 
 // A message or an offer over the waiting panel neither ends the wait nor moves anything under it: once it is
@@ -496,7 +505,7 @@ TEST(take_order, a_message_or_an_offer_over_the_wait_defers_where_it_leads) {
         SCOPED_TRACE(std::string(cover_name(c.over)) + (c.late ? ", closed late" : ", closed early") +
                      (c.order_comes ? ", the order comes" : "") + (c.landscape ? ", landscape" : ""));
         take_scene scene;
-        scene.open_logged_in("take_set_driver_covered.script", {{"COVER", cover_record(c.over)}},
+        scene.open_logged_in("take_set_driver_covered.script", {{"COVER", cover_record(c.over)}, {"OK", "1"}},
                              c.landscape ? platform::screen_size{800, 480, 192} : platform::screen_size{480, 800, 192});
         scene.open_list(1);
         ASSERT_TRUE(scene.tap_text(L"ул. Ленина, 1"));
@@ -530,6 +539,80 @@ TEST(take_order, a_message_or_an_offer_over_the_wait_defers_where_it_leads) {
         EXPECT_TRUE(
             scene.wait([&] { return scene.stack_ids() == c.lands && scene.manager->lock_count() == 0; }, "the landing"))
             << ::testing::PrintToString(scene.stack_ids()) << " lock " << scene.manager->lock_count();
+        EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
+        expect_script_done(*scene.dispatch_server);
+    }
+}
+
+// A message or an offer that comes over the panel while "set-driver" is on its way gets the answer in its
+// stead: the answer is kept for the panel, which takes it up when shown again, as if nothing had covered it.
+// Granted, it waits the whole wait from there, locked (a tap sends nothing, "Назад" does not leave), and returns
+// to the first panel, or moves on at once to the order that came under the cover; refused, the driver stays with
+// the order, unlocked. The answer itself releases the take's lock level, so the cover can be answered.
+struct answer_under_cover_case {
+    cover over;
+    bool granted;
+    // The taken order comes as the driver's while the cover is up.
+    bool order_comes;
+    bool landscape;
+    std::vector<int> lands;
+};
+
+TEST(take_order, an_answer_that_comes_under_a_message_or_an_offer_is_taken_up_when_the_panel_shows_again) {
+    const std::vector<int> shown = {panel_take_order::id, panel_orders_list::id, 2};
+    const std::vector<answer_under_cover_case> table = {
+        {cover::message, true, false, false, {2}},   {cover::offer, true, false, true, {2}},
+        {cover::message, true, true, false, {21, 2}}, {cover::offer, true, true, false, {21, 2}},
+        {cover::message, false, false, false, shown}, {cover::offer, false, false, true, shown},
+    };
+    for (const answer_under_cover_case& c : table) {
+        SCOPED_TRACE(std::string(cover_name(c.over)) + (c.granted ? ", granted" : ", refused") +
+                     (c.order_comes ? ", the order comes" : "") + (c.landscape ? ", landscape" : ""));
+        take_scene scene;
+        scene.open_logged_in("take_set_driver_covered.script",
+                             {{"COVER", cover_record(c.over)}, {"OK", c.granted ? "1" : "0"}},
+                             c.landscape ? platform::screen_size{800, 480, 192} : platform::screen_size{480, 800, 192});
+        scene.open_list(1);
+        ASSERT_TRUE(scene.tap_text(L"ул. Ленина, 1"));
+        scene.hold_results_of(L"set-driver");
+        scene.tap(*scene.panel().take_button());
+        const int over = cover_panel(c.over);
+        ASSERT_TRUE(scene.wait([&] { return scene.current_panel_id() == over && scene.held() == 1; },
+                               "the cover, with the answer behind it"));
+        scene.release_held();
+        const std::vector<int> covered = {over, panel_take_order::id, panel_orders_list::id, 2};
+        EXPECT_EQ(scene.stack_ids(), covered);
+        EXPECT_EQ(scene.manager->lock_count(), 0) << "the cover can be answered";
+        if (c.order_comes) {
+            scene.server_step(1);
+        }
+
+        const size_t before_close = scene.forwarded();
+        close_cover(scene, c.over);
+        if (c.granted && !c.order_comes) {
+            ASSERT_TRUE(scene.wait([&] { return scene.forwarded() > before_close && scene.stack_ids() == shown; },
+                                   "the panel again"));
+            scene.run();
+            EXPECT_GT(scene.manager->lock_count(), 0) << "the wait holds the GUI";
+            scene.tap(*scene.panel().take_button());
+            scene.tap(*scene.panel().back_button());
+            scene.advance(std::chrono::seconds(panel_take_order::settle_seconds - 1));
+            EXPECT_EQ(scene.stack_ids(), shown);
+            EXPECT_GT(scene.manager->lock_count(), 0);
+            scene.advance(std::chrono::seconds(1));
+        }
+        EXPECT_TRUE(scene.wait(
+            [&] {
+                return scene.forwarded() > before_close && scene.stack_ids() == c.lands &&
+                       scene.manager->lock_count() == 0;
+            },
+            "the landing"))
+            << ::testing::PrintToString(scene.stack_ids()) << " lock " << scene.manager->lock_count();
+        if (!c.granted) {
+            scene.run();
+            EXPECT_TRUE(scene.panel().take_button()->is_visible());
+            EXPECT_TRUE(same_text(scene.block_text(block::pickup_address), L"ул. Ленина, 1"));
+        }
         EXPECT_EQ(scene.received_containing(R"({"set-driver")").size(), 1u);
         expect_script_done(*scene.dispatch_server);
     }
