@@ -13,16 +13,16 @@
 // the first panel, or to the ride panel when an order is current, whatever status the session then shows. A
 // server may send the new status, the free ride's order or an order's removal in a packet after the result: a
 // success that comes before any session since the request, with the session not showing the requested status,
-// waits for the next packet with the session or orders, at most settle_seconds, and then decides the same way.
-// UI thread only.
+// waits for the next packet with the session or orders, at most settle_seconds, locked by a level of its own
+// (no unlock for another result releases it), and then decides the same way. UI thread only.
 //
 //   idle --row--> asking (locked) --ok, the status shown or a session since the request--> leave
-//                                 --ok otherwise--> confirmed --next session / "order" / "odel" packet, or
-//                                                               settle_seconds--> leave
+//                                 --ok otherwise--> confirmed (locked) --next session / "order" / "odel"
+//                                                               packet, or settle_seconds--> leave
 //                                 --refused--> idle            (each result and a lost link unlock once)
-//   confirmed --covered (a message, an offer)--> the settle runs on under the cover (settle_wait); shown again:
-//             after settle_seconds, or with a session since the result or an order current --> leave; else
-//             confirmed for the rest of the time. Left (its entry gone), the settle ends.
+//   confirmed --covered (a message, an offer)--> the settle runs on under the cover, unlocked (settle_wait);
+//             shown again: after settle_seconds, or with a session since the result or an order current -->
+//             leave; else confirmed, locked, for the rest of the time. Left (its entry gone), the settle ends.
 #pragma once
 
 #include <memory>
@@ -61,8 +61,9 @@ private:
     // The status last requested, and whether a session came since it was sent.
     int32_t requested_ = 0;
     bool session_since_request_ = false;
-    // Runs while a success that came before the records that show it waits for them, and the session then.
-    settle_wait settle_{form_, id, false};
+    // Runs while a success that came before the records that show it waits for them, and the session then. It
+    // holds the GUI locked meanwhile: the rows would send another status before the granted one has shown.
+    settle_wait settle_{form_, id, true};
     std::shared_ptr<const zel_api::command::session_param> settle_session_;
 };
 

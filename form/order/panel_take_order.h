@@ -16,8 +16,9 @@
 // "cmd-result" reactions (after composing on "order"):
 //   "set-driver" ok, 24 on the stack            -> pop, unlock
 //   "set-driver" ok, a current order, kind != 2 -> quiet pop to the first panel, push 21, unlock
-//   "set-driver" ok, no current order yet       -> waiting: locked once more (the strip's unlock releases the
-//                                                  take's lock), a timer of settle_seconds started
+//   "set-driver" ok, no current order yet       -> waiting: the wait's own lock level, which no unlock for a
+//                                                  result releases (the strip's releases the take's), a timer
+//                                                  of settle_seconds started
 //   waiting --"order" or "odel" packet, or the timer--> moves on by the rules above and below (a server may
 //                                                  send the taken order after its result), unlock
 //   waiting --covered (a message, an offer)-->     covered: unlock, the timer runs on (settle_wait)
@@ -27,6 +28,9 @@
 //   due --shown again-->                           moves on at once
 //   waiting, covered or due --left (entry gone)--> the wait ends, unlock
 //   "set-driver" ok otherwise                   -> pop to the first panel, unlock
+//   "set-driver" answered under a cover         -> kept by the manager (the strip unlocks the take's level); at
+//                                                  the next show: ok -> as above from that moment, the order
+//                                                  gone from its list moving on too; refused -> nothing
 //   failure of another command than "login"     -> nothing (the status strip unlocks)
 //   "login" failed                              -> pop when the driver has a current order, unlock
 //   anything else                               -> unlock
@@ -191,6 +195,9 @@ private:
     void compose_icons(const zel_api::command::order& o);
     void apply_button_rule();
     void apply_tariff_values(const zel_api::command::order& o);
+    // A granted "set-driver": on at once when where it leads is known, else the wait for the taken order. True
+    // when the driver moved on.
+    bool on_granted(bool order_gone);
     void move_on_taken();
     image_control& icon(picture_part part) const {
         return *picture(part);

@@ -1,5 +1,5 @@
 // Sections: construction and start | stack | screen facts and repaints | load thread | switching and painting |
-// commands | messages and preliminary orders | input | lock | timers | calls of other threads.
+// commands | awaited results | messages and preliminary orders | input | lock | timers | calls of other threads.
 #include "form/shell/manager_2.h"
 
 #include <algorithm>
@@ -69,6 +69,7 @@ void manager_2::start() {
     logo_->set_rects(screen, screen);
     current_ = logo_.get();
     stack_.push_back(new_entry(logo_id, nullptr));
+    shown_entry_ = stack_.back().serial;
     load_thread_ = std::thread([this] { f_load(); });
 }
 
@@ -103,6 +104,10 @@ void manager_2::post_change() {
 
 panel_entry manager_2::new_entry(int id, std::shared_ptr<const panel_param> param) {
     return panel_entry{id, std::move(param), ++last_serial_};
+}
+
+bool manager_2::stacked(std::uint64_t serial) const {
+    return std::any_of(stack_.begin(), stack_.end(), [serial](const panel_entry& e) { return e.serial == serial; });
 }
 
 void manager_2::push_panel(int id, std::shared_ptr<const panel_param> param) {
@@ -282,6 +287,8 @@ void manager_2::switch_panel() {
     current_ = panel_for(top.id);
     // The previous parameter is released only now that its panel is hidden.
     shown_param_ = top.param;
+    shown_entry_ = top.serial;
+    std::erase_if(awaited_, [this](const awaited_result& a) { return !stacked(a.entry); });
     current_->show(shown_param_.get());
     status_->show(nullptr);
     repaint();
@@ -331,12 +338,53 @@ void manager_2::command_pump() {
     // handled again by every later NEW_DATA while nothing behind it gets through.
     const zel_api::update_mask mask = std::move(queue_.front());
     queue_.pop_front();
+    keep_awaited_results(mask);
     current_->on_command(mask);
     status_->on_command(mask);
     workflow_->on_command(mask);
     // A request whose answer will not come no longer blocks the screen.
     if (mask.test(zel_api::key::disconnect_local)) {
+        std::erase_if(awaited_, [](const awaited_result& a) { return !a.kept; });
         unlock();
+    }
+}
+
+// --- awaited results
+
+void manager_2::await_result(std::wstring_view command) {
+    assert_ui_thread();
+    std::erase_if(awaited_, [this](const awaited_result& a) { return a.entry == shown_entry_; });
+    awaited_.push_back(awaited_result{shown_entry_, std::wstring(command), nullptr});
+}
+
+std::shared_ptr<const zel_api::command::cmd_result> manager_2::kept_result() {
+    assert_ui_thread();
+    const auto a = std::find_if(awaited_.begin(), awaited_.end(),
+                                [this](const awaited_result& a) { return a.entry == shown_entry_ && a.kept; });
+    if (a == awaited_.end()) {
+        return nullptr;
+    }
+    auto kept = std::move(a->kept);
+    awaited_.erase(a);
+    return kept;
+}
+
+// The current panel gets every result; one that a covered entry awaits would go to its cover alone.
+void manager_2::keep_awaited_results(const zel_api::update_mask& mask) {
+    const auto& result = mask.payload();
+    if (!result) {
+        return;
+    }
+    for (auto a = awaited_.begin(); a != awaited_.end();) {
+        if (a->kept || a->command != result->cmd_name) {
+            ++a;
+        } else if (a->entry != shown_entry_ && stacked(a->entry)) {
+            a->kept = result;
+            ++a;
+        } else {
+            // Shown, its panel has it now; gone, nobody waits for it.
+            a = awaited_.erase(a);
+        }
     }
 }
 
@@ -402,6 +450,39 @@ void manager_2::on_key_up(UINT key) {
 
 void manager_2::lock() {
     assert_ui_thread();
+    raise_lock();
+}
+
+void manager_2::unlock() {
+    assert_ui_thread();
+    // The owners' levels are theirs to release.
+    if (lock_count_ > static_cast<int>(lock_owners_.size())) {
+        lower_lock();
+    }
+    if (lock_count_ == 0) {
+        repaint();
+    }
+}
+
+void manager_2::hold_lock(const void* owner) {
+    assert_ui_thread();
+    if (lock_owners_.insert(owner).second) {
+        raise_lock();
+    }
+}
+
+void manager_2::release_lock(const void* owner) {
+    assert_ui_thread();
+    if (lock_owners_.erase(owner) == 0) {
+        return;
+    }
+    lower_lock();
+    if (lock_count_ == 0) {
+        repaint();
+    }
+}
+
+void manager_2::raise_lock() {
     if (lock_count_ == 0) {
         repaint();
         lock_panel_->show(nullptr);
@@ -409,18 +490,12 @@ void manager_2::lock() {
     ++lock_count_;
 }
 
-void manager_2::unlock() {
-    assert_ui_thread();
-    if (lock_count_ > 0) {
-        if (lock_count_ == 1) {
-            lock_panel_->hide();
-            lock_panel_->clear_controls();
-        }
-        --lock_count_;
+void manager_2::lower_lock() {
+    if (lock_count_ == 1) {
+        lock_panel_->hide();
+        lock_panel_->clear_controls();
     }
-    if (lock_count_ == 0) {
-        repaint();
-    }
+    --lock_count_;
 }
 
 // --- timers

@@ -22,8 +22,16 @@
 // kept until the next switch has hidden that panel, even when its entry left the stack. Every entry that push,
 // replace, reset or raise puts on the stack gets a serial of its own; the entries that raise only moves keep theirs.
 //
-// GUI lock: 0 --lock--> 1 (overlay shown, input ignored) --lock--> n ... --unlock--> 1 --unlock--> 0 (overlay
-// hidden); an unlock at 0 stays at 0 and only repaints.
+// GUI lock, counted in levels: 0 --lock or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
+// (overlay hidden). A request's level (lock) goes with any unlock, as each result unlocks for the request it
+// answers. A wait's level (hold_lock) has an owner and goes only with that owner's release_lock: unlocks for
+// other results would otherwise free a screen that waits. An unlock while no request's level is left changes
+// nothing (at 0 it only repaints).
+//
+// Awaited results: a panel that sends a request names its command (await_result) for the entry it shows. The
+// result goes to the current panel as every mask does; when it comes while another entry is shown (a message or
+// an offer over the panel), the awaiting entry keeps it too, and takes it up (kept_result) at its next show. An
+// await ends with its result, with its entry's leaving the stack, or at "disconnect_local" (no result will come).
 #pragma once
 
 #include <atomic>
@@ -33,7 +41,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -134,6 +144,13 @@ public:
     void post_command(const zel_api::update_mask& mask) override;
     virtual void lock();
     virtual void unlock();
+    // A level of its own for a wait: one per owner (a second hold is ignored), released only by release_lock.
+    virtual void hold_lock(const void* owner);
+    virtual void release_lock(const void* owner);
+    // The shown panel's entry awaits the result of this command (a later call of that entry replaces it).
+    virtual void await_result(std::wstring_view command);
+    // At a panel's show: the result its entry kept while covered, once; null when none.
+    virtual std::shared_ptr<const zel_api::command::cmd_result> kept_result();
     // A repeating timer of period seconds; its id is one above the largest in use (1 for the first).
     virtual int set_timer(unsigned seconds, std::function<void()> callback);
     virtual void kill_timer(int id);
@@ -215,6 +232,10 @@ private:
     void post_change();
     void assert_ui_thread() const;
     panel_entry new_entry(int id, std::shared_ptr<const panel_param> param);
+    bool stacked(std::uint64_t serial) const;
+    void raise_lock();
+    void lower_lock();
+    void keep_awaited_results(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;
     panel_base* status_ = nullptr;
@@ -231,7 +252,18 @@ private:
     std::atomic<skin_images*> skin_{nullptr};
     std::unique_ptr<skin_images> skin_owned_;
     HWND window_;
+    // Every level: the requests' and the owners'.
     int lock_count_ = 0;
+    std::set<const void*> lock_owners_;
+    struct awaited_result {
+        std::uint64_t entry = 0;
+        std::wstring command;
+        // Came while the entry was covered.
+        std::shared_ptr<const zel_api::command::cmd_result> kept;
+    };
+    std::vector<awaited_result> awaited_;
+    // The serial of the entry whose panel was shown last.
+    std::uint64_t shown_entry_ = 0;
     // CHANGE_PANEL messages posted and not yet handled.
     int switches_posted_ = 0;
     std::map<int, std::function<void()>> timers_;

@@ -103,7 +103,7 @@ void settle_wait::clear() {
 
 void settle_wait::hold_lock() {
     if (locking_ && !locked_) {
-        form_.lock();
+        form_.hold_lock(this);
         locked_ = true;
     }
 }
@@ -111,7 +111,7 @@ void settle_wait::hold_lock() {
 void settle_wait::release_lock() {
     if (locked_) {
         locked_ = false;
-        form_.unlock();
+        form_.release_lock(this);
     }
 }
 

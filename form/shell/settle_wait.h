@@ -2,8 +2,9 @@
 // manager timer); its end moves the driver on. A panel pushed over the waiting one (a message, an order offer)
 // only defers that end: the timer runs on while the panel is covered, an end that falls due meanwhile is kept,
 // and both are taken up when the panel's own stack entry is shown again. Left for good (its entry gone from the
-// stack), the wait ends without its end. It may hold one level of the GUI lock while its panel is shown; it
-// lets go of it while the panel is covered, so the cover can be answered, and takes it again when uncovered.
+// stack), the wait ends without its end. It may hold one level of the GUI lock while its panel is shown, a level
+// of its own that no unlock for another result releases; it lets go of it while the panel is covered, so the
+// cover can be answered, and takes it again when uncovered.
 //
 // It owns its timer's id and its lock level, and knows the panel's stack entry again by the entry's serial. UI
 // thread only: the panel calls on_show and on_hide from its own show and hide.

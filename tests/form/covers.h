@@ -6,15 +6,16 @@
 // filter's option, each answered by a script's automatic mode.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "form/order/offer_take_button.h"
-#include "foundation/text_utils.h"
-#include "gps/location.h"
 #include "form/order/panel_order_offer.h"
 #include "form/shell/manager_2.h"
+#include "foundation/text_utils.h"
+#include "gps/location.h"
 #include "tests/form/screen_fixture.h"
 
 namespace zel::form::test {
@@ -52,6 +53,9 @@ inline void close_cover(screen_harness& scene, cover c) {
 }
 
 enum class other_result { none, message_read, position, option };
+// Every kind, none first.
+inline constexpr other_result other_results[] = {other_result::none, other_result::message_read, other_result::position,
+                                                 other_result::option};
 
 inline const char* other_result_name(other_result r) {
     switch (r) {
@@ -65,6 +69,10 @@ inline const char* other_result_name(other_result r) {
         break;
     }
     return "none";
+}
+
+inline void PrintTo(other_result r, std::ostream* out) {
+    *out << other_result_name(r);
 }
 
 // Sends the request (a "msg-read" of 1; two good positions 1 km apart, of which the second is reported; the

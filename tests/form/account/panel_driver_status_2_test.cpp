@@ -207,21 +207,11 @@ TEST_P(status_settle, AGrantedStatusWithoutItsSessionWaitsLockedThenLeaves) {
     EXPECT_EQ(received_containing(R"({"set-driver-status")").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(other_results, status_settle,
-                         testing::Values(other_result::none, other_result::message_read, other_result::position,
-                                         other_result::option),
+INSTANTIATE_TEST_SUITE_P(other_results, status_settle, testing::ValuesIn(other_results),
                          [](const testing::TestParamInfo<other_result>& info) {
-                             switch (info.param) {
-                             case other_result::message_read:
-                                 return std::string("MessageRead");
-                             case other_result::position:
-                                 return std::string("Position");
-                             case other_result::option:
-                                 return std::string("Option");
-                             case other_result::none:
-                                 break;
-                             }
-                             return std::string("Alone");
+                             std::string name = other_result_name(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 // A message or an offer over the settling panel neither ends the settle nor moves anything under it: once it is

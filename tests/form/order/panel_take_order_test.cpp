@@ -451,8 +451,7 @@ TEST(take_order, set_driver_is_sent_for_the_order_and_its_answer_moves_the_drive
 // that come meanwhile (a message's confirmation, a position report, an option) release their own lock levels,
 // never the wait's.
 TEST(take_order, a_success_without_the_order_following_waits_locked_then_returns_to_the_first_panel) {
-    for (const other_result other :
-         {other_result::none, other_result::message_read, other_result::position, other_result::option}) {
+    for (const other_result other : other_results) {
         SCOPED_TRACE(other_result_name(other));
         take_scene scene;
         scene.open_logged_in("take_set_driver_alone.script");
@@ -561,7 +560,7 @@ struct answer_under_cover_case {
 TEST(take_order, an_answer_that_comes_under_a_message_or_an_offer_is_taken_up_when_the_panel_shows_again) {
     const std::vector<int> shown = {panel_take_order::id, panel_orders_list::id, 2};
     const std::vector<answer_under_cover_case> table = {
-        {cover::message, true, false, false, {2}},   {cover::offer, true, false, true, {2}},
+        {cover::message, true, false, false, {2}},    {cover::offer, true, false, true, {2}},
         {cover::message, true, true, false, {21, 2}}, {cover::offer, true, true, false, {21, 2}},
         {cover::message, false, false, false, shown}, {cover::offer, false, false, true, shown},
     };

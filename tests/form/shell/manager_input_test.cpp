@@ -2,6 +2,8 @@
 // window's own message path on the headless display; then the faults that a shown panel's lifetime invites.
 #include "tests/form/shell_fixture.h"
 
+#include <algorithm>
+
 #include "form/controls/control.h"
 #include "form/shell/dialog_request.h"
 #include "form/shell/panel_base.h"
@@ -112,6 +114,87 @@ TEST_F(shell_input, AwaitedAnswersEndOneLevelOfLock) {
         while (manager->lock_count() > 0) {
             manager->unlock();
         }
+    }
+}
+
+// A wait's level is its owner's: the unlocks of every result leave it, and only its release ends it.
+TEST_F(shell_input, AWaitsLevelOutlastsEveryUnlockAndEndsWithItsRelease) {
+    show_with(5, {{"b", {10, 100, 50, 50}}});
+    const int owner = 0;
+    manager->hold_lock(&owner);
+    manager->hold_lock(&owner); // one level an owner
+    manager->lock();
+    EXPECT_EQ(take(), call_log{"show -1"});
+    EXPECT_EQ(manager->lock_count(), 2);
+    for (int unlocks = 0; unlocks < 3; ++unlocks) {
+        manager->unlock();
+    }
+    EXPECT_EQ(manager->lock_count(), 1);
+    headless::tap(30, 120);
+    headless::key_up(VK_RETURN);
+    run();
+    EXPECT_EQ(take(), call_log{});
+    EXPECT_EQ(stack_ids(), (std::vector<int>{5, 2}));
+    manager->release_lock(&owner);
+    EXPECT_EQ(take(), call_log{"hide -1"});
+    manager->release_lock(&owner); // released already: nothing
+    EXPECT_EQ(manager->lock_count(), 0);
+    headless::tap(30, 120);
+    run();
+    EXPECT_EQ(take(), (call_log{"down b", "up b"}));
+}
+
+// A result that the shown entry awaits goes to its cover when one came over it meanwhile; the entry keeps it for
+// its next show, once. Nothing is kept for a result that found the entry shown, nor after a lost link (the
+// await's result will not come: a later one is not its), nor for a later entry of the panel.
+TEST_F(shell_input, AnAwaitedResultThatComesUnderACoverIsKeptForTheEntrysNextShow) {
+    struct await_case {
+        const char* what;
+        bool covered;
+        bool link_lost;
+        bool entry_left;
+        bool kept;
+    };
+    const std::vector<await_case> cases = {
+        {"covered", true, false, false, true},
+        {"shown", false, false, false, false},
+        {"covered, the link lost first", true, true, false, false},
+        {"covered, the entry left and the panel opened again", true, false, true, false},
+    };
+    for (const await_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show_with(5, {});
+        manager->await_result(L"set-driver");
+        if (c.covered) {
+            manager->push_panel(6);
+            run();
+        }
+        if (c.link_lost) {
+            manager->post_command(mask_of({L"disconnect_local"}));
+        }
+        manager->post_command(result_mask(L"set-driver"));
+        manager->post_command(result_mask(L"set-driver"));
+        run();
+        // Each result goes to the current panel, as ever.
+        const call_log seen = take();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), c.covered ? "cmd 6" : "cmd 5"), c.link_lost ? 3 : 2);
+        if (c.entry_left) {
+            manager->pop_to_first();
+            manager->push_panel(5);
+        } else if (c.covered) {
+            manager->pop_panel();
+        }
+        run();
+        ASSERT_EQ(manager->current_panel()->panel_id(), 5);
+        const auto kept = manager->kept_result();
+        EXPECT_EQ(kept != nullptr, c.kept);
+        if (kept) {
+            EXPECT_EQ(kept->cmd_name, L"set-driver");
+        }
+        EXPECT_EQ(manager->kept_result(), nullptr) << "taken once";
+        manager->pop_to_first();
+        run();
+        take();
     }
 }
 
