@@ -232,7 +232,9 @@ void controller::thread_packets_listner() {
             if (!payload.empty()) {
                 // Each packet is its own mask, in the order it came; the next one queued is taken at once, so
                 // a burst (the state sent after a reconnect, offers in quick succession) is not held back.
-                post(process(payload));
+                const zel_api::update_mask mask = process(payload);
+                settle_login(mask, false);
+                post(mask);
                 rest = std::chrono::milliseconds::zero();
             } else {
                 check_dispatch_link(rest);
@@ -406,31 +408,17 @@ void controller::thread_action_org(action_thread_args& task) {
     }
     if (dispatch_connection_.is_running()) {
         const uint64_t link = dispatch_connection_.link_id();
+        if (task.connect) {
+            std::lock_guard guard(login_lock_);
+            last_login_ = {task.logouts, link};
+        }
         const bytes answer = dispatch_connection_.send_and_wait(utf8_bytes(task.command->to_json()), answer_seconds);
         if (answer.empty()) {
             dispatch_connection_.stop(link);
             notify_connection_state(true);
         } else {
             const zel_api::update_mask mask = process(answer);
-            const auto& result = mask.payload();
-            // Before the screens hear of the result, so that they find the driver logged in (post stops the
-            // closed order's taximeter).
-            const bool login_ok = mask.test(zel_api::cmd_result_name()) && result && result->ok &&
-                                  result->cmd_name == zel_api::login_name();
-            bool logged_out;
-            {
-                std::lock_guard guard(login_lock_);
-                logged_out = task.connect && logouts_ != task.logouts;
-                if (login_ok && !logged_out) {
-                    logged_in_.store(true);
-                }
-            }
-            if (logged_out) {
-                // Otherwise the late answer would log the driver back in and the listener would keep the link.
-                zel::log(logger::warning, L"controller::thread_action_org: the login was answered after the driver "
-                                          L"logged out; the link is closed");
-                dispatch_connection_.stop(link);
-            }
+            settle_login(mask, task.connect);
             post(mask);
         }
     } else if (task.never_left) {
@@ -441,6 +429,31 @@ void controller::thread_action_org(action_thread_args& task) {
         notify_connection_state(true);
     }
     set_listener_event();
+}
+
+void controller::settle_login(const zel_api::update_mask& mask, bool first_of_login) {
+    // Before the screens hear of the result, so that they find the driver logged in. A result that comes after
+    // the login's records is taken by the listener thread: counted only on the request thread, it left the
+    // terminal logged out on a live link, and never reconnecting.
+    const zel_api::command::cmd_result* result = mask.result_of(zel_api::login_name());
+    const bool succeeded = mask.test(zel_api::cmd_result_name()) && result && result->ok;
+    if (!succeeded && !first_of_login) {
+        return;
+    }
+    sent_login login;
+    {
+        std::lock_guard guard(login_lock_);
+        login = last_login_;
+        if (logouts_ == login.logouts) {
+            if (succeeded) {
+                logged_in_.store(true);
+            }
+            return;
+        }
+    }
+    // Otherwise the late answer would log the driver back in and the listener would keep the link.
+    zel::log(logger::warning, L"controller: the login was answered after the driver logged out; the link is closed");
+    dispatch_connection_.stop(login.link);
 }
 
 void controller::request_callsign_list(const std::wstring& main_id, const std::wstring& local_id,

@@ -12,7 +12,8 @@
 // order they came; it takes the next at once while packets are queued, and rests 700 ms when none is.
 //
 // Dispatch connection, as the listener thread sees it (it polls while the listener event is set):
-//   logged out --connect_org--> connecting (request thread) --"cmd-result" ok for "login"--> logged in
+//   logged out --connect_org--> connecting (request thread) --"cmd-result" ok for "login", in whichever packet
+//     of its answer--> logged in
 //   logged in --link dropped, or 31 s and more without a packet (keep-alives count)--> stop the link, post
 //     "disconnect_local", clear the event, connect_org with the stored server, PIN and driver id, pause 1 s
 //   a failed attempt still sets the event, so the next try comes about a second later; only disconnect
@@ -27,14 +28,17 @@
 //
 // Logging out wins over a login in flight: a login asked for before a disconnect is not sent, and an answer
 // that comes after one is handed to the screens but leaves the controller logged out and that link closed.
+// A login's answer may come in two packets (the session records, then the "cmd-result"): the request thread
+// takes the first, the listener thread the later one; a successful result logs the driver in from either, before
+// the screens hear of it, judged against the last login sent (the count of logouts when it was asked for).
 //
 // Threads and locks: the request lock (re-entrant) serialises the request threads, held across connecting,
 // sending, the 30-second wait, the store and post_command; the store's lock and the manager's queue lock are
 // taken inside it, one after the other. The listener thread, the login exchange, the registrations and the
 // call-sign request run without it. The PIN, driver id and server index of the last login are kept together
-// under the login lock, so a reconnect never reads them half replaced; the count of logouts lives there too, and
-// setting logged in checks it under that lock, so a disconnect can't slip between the check and the set. Flags,
-// indices and the count of logins on their way are atomics.
+// under the login lock, so a reconnect never reads them half replaced; the count of logouts lives there too, with
+// the last login sent, and setting logged in checks them under that lock, so a disconnect can't slip between the
+// check and the set. Flags, indices and the count of logins on their way are atomics.
 // on_gps_position runs on the GPS refresh thread and is the only user of the last position.
 //
 // The program creates one controller (create) and never destroys it. Tests construct their own with options;
@@ -255,6 +259,11 @@ private:
         std::wstring pin;
         int64_t driver_id = 0;
     };
+    // A login that went out: the count of logouts when it was asked for, and the link it went out on.
+    struct sent_login {
+        uint64_t logouts = 0;
+        uint64_t link = 0;
+    };
     // The GPS service keeps its callbacks for ever; they reach the controller through this, which the
     // destructor empties.
     struct gps_hook {
@@ -278,6 +287,11 @@ private:
     void thread_http_reg(const std::wstring& path);
     // Connects the dispatch connection to the chosen server's remembered address, or searches its list.
     void connect_dispatch(const std::vector<std::wstring>& addresses);
+    // Before the screens hear of a packet of the dispatch link: a successful "login" result logs the driver in,
+    // whichever packet of the last login's answer brings it, unless he logged out since that login was asked
+    // for; then its link is closed. first_of_login: the packet is the first of a login's answer, which closes
+    // the link after a logout whatever it holds.
+    void settle_login(const zel_api::update_mask& mask, bool first_of_login);
     // Inflated payload text into the store; the mask (empty when the store failed).
     zel_api::update_mask process(const bytes& payload);
     zel_api::update_mask process_text(const std::wstring& text);
@@ -308,7 +322,8 @@ private:
     std::atomic<int32_t> address_index_{-1};
     mutable std::mutex login_lock_;
     login_values login_values_;
-    uint64_t logouts_ = 0; // disconnects so far, under the login lock
+    uint64_t logouts_ = 0;  // disconnects so far, under the login lock
+    sent_login last_login_; // under the login lock
     std::atomic<bool> logged_in_{false};
     std::atomic<int> logins_pending_{0};
     std::atomic<bool> registering_{false};

@@ -14,7 +14,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 namespace zel::controller_::test {
 namespace {
@@ -183,6 +186,93 @@ TEST_F(controller_link, dropped_link_logs_in_again_with_the_stored_server_pin_an
     EXPECT_TRUE(ctl->get_orders_1().empty());
     expect_script_done(*server);
 }
+
+// What the screens find when a "login" result reaches them: whether the controller counts the driver logged in
+// at that moment, for each such result in turn.
+class login_result_watch : public controller_listener {
+public:
+    // Before the masks are forwarded to it.
+    void watch(const controller& watched) {
+        watched_ = &watched;
+    }
+    void post_command(const update_mask& mask) override {
+        if (mask.result_of(zel_api::login_name())) {
+            std::lock_guard guard(lock_);
+            logged_in_.push_back(watched_->is_logged_in());
+        }
+    }
+    std::vector<bool> logged_in() const {
+        std::lock_guard guard(lock_);
+        return logged_in_;
+    }
+
+private:
+    const controller* watched_ = nullptr;
+    mutable std::mutex lock_;
+    std::vector<bool> logged_in_;
+};
+
+struct login_answer_case {
+    const char* name;
+    bool split; // the session first, the "cmd-result" in a later packet of the answer
+    bool ok;
+};
+
+void PrintTo(const login_answer_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class login_answer : public controller_link, public testing::WithParamInterface<login_answer_case> {
+protected:
+    ~login_answer() override {
+        // The controller's threads post to the watch until the controller is gone, and the watch goes first.
+        ctl.reset();
+    }
+
+    login_result_watch watch;
+};
+
+// A successful login counts in whichever packet of its answer the result comes, before the screens hear of it,
+// and a logged-in driver is brought back after a dropped link; a refusal leaves the driver logged out either way.
+TEST_P(login_answer, TheResultCountsInWhicheverPacketItComes) {
+    const login_answer_case& c = GetParam();
+    server = dispatch_server("login_answer.script",
+                             {{"SPLIT", c.split ? "login-records-first" : "off"}, {"OK", c.ok ? "1" : "0"}});
+    start();
+    add_dispatch_server(server->port());
+    watch.watch(*ctl);
+    listener.forward_to(&watch);
+
+    ctl->connect_org(0, L"1234", 77);
+    const update_mask result = listener.wait_for_result(zel_api::login_name());
+    ASSERT_TRUE(result.payload()) << server->transcript();
+    EXPECT_EQ(result.payload()->ok, c.ok);
+    ASSERT_EQ(watch.logged_in(), std::vector<bool>{c.ok}) << server->transcript();
+    EXPECT_EQ(ctl->is_logged_in(), c.ok);
+    EXPECT_TRUE(ctl->is_connected());
+    EXPECT_TRUE(ctl->get_session_fix_param());
+    EXPECT_EQ(server->lines("split pause").size(), c.split ? 1u : 0u) << server->transcript();
+
+    // The server drops the link once it has the test's request.
+    ctl->msg_read(1);
+    ASSERT_TRUE(listener.wait_for(zel_api::disconnect_local_name()).test(zel_api::disconnect_local_name()));
+    if (c.ok) {
+        ASSERT_TRUE(listener.wait_for(zel_api::cmd_result_name(), 3).payload()) << server->transcript();
+        EXPECT_EQ(watch.logged_in(), (std::vector<bool>{true, true}));
+        EXPECT_TRUE(ctl->is_logged_in());
+        EXPECT_EQ(server->lines("connected").size(), 2u) << server->transcript();
+    } else {
+        EXPECT_FALSE(ctl->is_logged_in());
+        EXPECT_FALSE(ctl->is_connected());
+    }
+    expect_script_done(*server);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    controller_link, login_answer,
+    testing::Values(login_answer_case{"WholeAccepted", false, true}, login_answer_case{"SplitAccepted", true, true},
+                    login_answer_case{"WholeRefused", false, false}, login_answer_case{"SplitRefused", true, false}),
+    [](const testing::TestParamInfo<login_answer_case>& info) { return std::string(info.param.name); });
 
 // The listener looks at the link while a login connects (the server's accept queue is full for a while): the
 // connect is left alone, so the driver ends up on one new link, logged in once, with no "disconnect_local".

@@ -27,8 +27,9 @@ has been answered are split (the dispatch link of a driver at work); the answer 
 exchanges of the login, profile and call-sign links, go whole. With MODE "relogin" only the answer to a re-login
 (a "login" on a link after an earlier link's "login" was answered: the reconnect) is split, as a server may send
 the driver's state after its login result: the session records ("session-...") and the "cmd-result" first, every
-other record SPLIT_PAUSE_MS later. It applies to "answer", "reply" and the answers of the automatic mode and of
-"always" rules, not to "push".
+other record SPLIT_PAUSE_MS later. With MODE "login-records-first" only the answers to "login" (the first one and
+every re-login) are split, records first and the "cmd-result" SPLIT_PAUSE_MS later, as "records-first" splits the
+others'. It applies to "answer", "reply" and the answers of the automatic mode and of "always" rules, not to "push".
 
 Whatever the script says, the server always answers a keep-alive (type 100) with type 101 and the same id.
 Without a script it serves every connection in automatic mode: each command is acknowledged (type 20,
@@ -84,7 +85,8 @@ ahead however late the push comes).
                             naming it, with TEXT, or with its own payload), until the terminal closes the
                             connection; then wait for the next connection and serve it the same way
     split MODE [NAME ...]   from here on, answers (to the named commands only, when names are given) are split
-                            as MODE says ("records-first", "result-first", "relogin" or "off"; see above); MODE and
+                            as MODE says ("records-first", "result-first", "relogin", "login-records-first" or
+                            "off"; see above); MODE and
                             NAME may be ${NAME} values
     sleep MS                pause MS milliseconds (a push a while after a command); what the terminal sends
                             meanwhile is kept for the steps that follow, keep-alives and "always" commands are
@@ -113,7 +115,7 @@ import zlib
 COMMAND, ACK, KEEPALIVE, KEEPALIVE_ANSWER = 10, 20, 100, 101
 NAMES = {COMMAND: "command", ACK: "ack", KEEPALIVE: "keepalive", KEEPALIVE_ANSWER: "keepalive-answer"}
 WAIT_SECONDS = 10.0  # --wait-seconds; None: no limit
-SPLIT_MODES = ("off", "records-first", "result-first", "relogin")
+SPLIT_MODES = ("off", "records-first", "result-first", "relogin", "login-records-first")
 SPLIT = "off"  # --split, MORVIK_DISPATCH_SPLIT or the "split" step
 SPLIT_ONLY = None  # the command names whose answers are split; None: every command's
 SPLIT_PAUSE_MS = 200  # between the two parts of a split answer
@@ -202,8 +204,16 @@ def split_answer(payload, command, logged_in, relogin=False):
     name = command_name(command)
     if SPLIT == "relogin":
         return split_relogin(payload) if relogin and name == "login" else [payload]
+    if SPLIT == "login-records-first":
+        return split_result(payload, records_first=True) if name == "login" else [payload]
     if SPLIT == "off" or not logged_in or name == "login" or (SPLIT_ONLY is not None and name not in SPLIT_ONLY):
         return [payload]
+    return split_result(payload, records_first=SPLIT == "records-first")
+
+
+def split_result(payload, records_first):
+    """An answer as its records and its "cmd-result" apart, in that order or the other; [payload] when it holds
+    only one of them."""
     objects = json_objects(payload)
     if not objects:
         return [payload]
@@ -215,7 +225,7 @@ def split_answer(payload, command, logged_in, relogin=False):
     records = b"".join(text for _, text in objects[:at] + objects[at + 1:])
     if not records:
         return [payload]
-    return [records, result] if SPLIT == "records-first" else [result, records]
+    return [records, result] if records_first else [result, records]
 
 
 def describe(kind, flag, packet_id, payload):
@@ -689,7 +699,8 @@ def main():
                         help="a value that ${NAME} stands for in the script's texts")
     parser.add_argument("--split", default=None, metavar="MODE[:NAME,...]",
                         help="send answers (to the named commands) in two parts: records-first or result-first; "
-                             "relogin: a re-login's answer as the session and result, then the rest "
+                             "relogin: a re-login's answer as the session and result, then the rest; "
+                             "login-records-first: every login's answer as its records, then its result "
                              "(default: MORVIK_DISPATCH_SPLIT, else off)")
     parser.add_argument("script", nargs="?")
     options = parser.parse_args()
