@@ -108,6 +108,7 @@ void taximeter::start(const std::wstring& order_id) {
         reset();
         order_id_ = order_id;
         running_ = true;
+        recompute();
         return;
     }
     start_time_ = now_ms();
@@ -117,6 +118,8 @@ void taximeter::start(const std::wstring& order_id) {
         order_id_ = order_id;
     }
     running_ = true;
+    // Priced now, not at the first location: until that came (up to a second) the ride screen showed 0.
+    recompute();
 }
 
 void taximeter::stop() {
@@ -156,6 +159,7 @@ void taximeter::reset() {
     pause_open_ = false;
     running_ = false;
     paid_downtime_seconds_ = 0;
+    charged_before_downtime_ = 0.0;
     last_dump_time_ = 0;
     downtime_start_point_ = taximeter_point();
     sums_.clear();

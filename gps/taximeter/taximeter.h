@@ -19,12 +19,14 @@
 // Every figure is read under the state lock: a screen never sees half of a step.
 //
 // Ride:
-//   not running --start(id)-----> running: the dump of id restored, else an empty ride
+//   not running --start(id)-----> running: the dump of id restored, else an empty ride; priced at once, so
+//                                 the total reads the start fare (or the resumed ride's) before any location
 //   running     --start(same id)-> running, unchanged
-//   running     --start(other)---> running: an empty ride for the other order
+//   running     --start(other)---> running: an empty ride for the other order, priced at once
 //   running     --stop-----------> not running: emptied, dump deleted
 // Downtime (declared waiting):
-//   closed --begin_downtime--> open (an interval {now, now}, its end follows the clock at every location)
+//   closed --begin_downtime--> open (an interval {now, now}, its end follows the clock at every location; the
+//        ride time charged before it began stays charged while it is open, under the same tariff)
 //   open --end_downtime, or a location faster than 20 km/h or 300 m from where it began--> closed
 //        (the interval is dropped when it lasted less than two minutes)
 // Pause (the bill is shown):
@@ -96,7 +98,8 @@ public:
     // The ride as upload records (samples and track).
     virtual void export_trip(trip_export& out);
 
-    // Accumulation and cost computation at now; the bill's taximeter calls it after start. Returns the total.
+    // Accumulation and cost computation at now; start prices the ride with it, and the bill's taximeter calls it
+    // again after start. Returns the total.
     double recompute();
     uint64_t seconds_since_start() const;
     uint32_t open_downtime_seconds() const;
@@ -183,6 +186,10 @@ private:
     uint64_t last_point_time_ = 0;
     uint64_t last_dump_time_ = 0;
     uint64_t paid_downtime_seconds_ = 0;
+    // The charged seconds of the last cost computation before the open downtime began, and the tariff they
+    // were priced with.
+    double charged_before_downtime_ = 0.0;
+    tariff_values tariff_before_downtime_;
     std::wstring order_id_;
     bool downtime_open_ = false;
     bool pause_open_ = false;

@@ -235,6 +235,16 @@ double taximeter::compute_costs(const tariff_values& tariff, uint64_t time) {
             charged_seconds_ = accumulated_charged_seconds_ + past_inclusion - since_last;
         }
     }
+    if (downtime_open_ && downtime_begin_ < at) {
+        // The time since the last location is waiting now, unpaid for its first two minutes: without this the
+        // ride time that the last location charged before the switch left the sum until the waiting was paid.
+        if (tariff == tariff_before_downtime_) {
+            charged_seconds_ = std::max(charged_seconds_, charged_before_downtime_);
+        }
+    } else {
+        charged_before_downtime_ = charged_seconds_;
+        tariff_before_downtime_ = tariff;
+    }
     compute_cost_parts(tariff);
     double total = tariff.base_price + time_cost_ + distance_cost_;
 

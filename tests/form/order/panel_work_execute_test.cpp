@@ -75,7 +75,10 @@ TEST_F(ride_panel_screen, TheRideFollowsTheFixesSecondBySecondAndTheCloseCarries
         advance(std::chrono::seconds(1));
     }
     EXPECT_NEAR(meter->distance(), 300.0, 15.0);
-    EXPECT_NE(ride().display()->rouble_text(), sum_at_start);
+    // The 300 m and half a minute lie within the tariff's included 3 km and 10 minutes: the sum stays the start
+    // fare while the ride's time counts on.
+    EXPECT_EQ(ride().display()->rouble_text(), sum_at_start);
+    EXPECT_GE(ride().ride_rows()->seconds(), 30);
     // Waiting at the stop for two and a half minutes with the switch on, then off.
     ASSERT_NE(ride().waiting_switch(), nullptr);
     ride().on_taximeter_switch(0);
@@ -190,9 +193,12 @@ INSTANTIATE_TEST_SUITE_P(sizes, ride_tariff_screen,
                          ::testing::Values(platform::screen_size{480, 800, 192}, platform::screen_size{800, 480, 192}),
                          [](const auto& info) { return info.param.width == 480 ? "portrait" : "landscape"; });
 
+// The ride opens on its start fare, the tariff's base price, before the first location.
 TEST_F(ride_panel_screen, RidePicture) {
     taximeter_display::reset_lamp_blink();
     ASSERT_NO_FATAL_FAILURE(open_ride(ride_order()));
+    EXPECT_EQ(ride().display()->rouble_text(), L"99");
+    EXPECT_EQ(ride().display()->kopeck_text(), L"50");
     taximeter_display::reset_lamp_blink();
     EXPECT_EQ(golden("ride"), "");
 }

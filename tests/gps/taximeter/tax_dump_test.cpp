@@ -130,6 +130,8 @@ TEST_F(taximeter_test, a_restarted_program_resumes_the_ride) {
     taximeter meter;
     start(meter, {.per_km = 10});
     EXPECT_EQ(meter.points().size(), 24u);
+    // Its sum from the start: the 230 m of the dumped points beyond the base price.
+    EXPECT_NEAR(meter.cost_total(), 52.3f, 1e-4);
     set_time(33);
     EXPECT_EQ(meter.elapsed_seconds(), 33u);
     play(meter, steady(33, 60, 320, 10, 36));

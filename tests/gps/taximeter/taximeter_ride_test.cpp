@@ -208,11 +208,10 @@ const tariff_recipe trial{.base = 99.5f,
 // Beyond the included kilometre, then slowly on (half of each stretch by time), then a stand at a traffic light
 // from second 300: no location is kept while the car stands, so the stand is priced only by the stretch that
 // ends it. The cost computation adds the moving time since the last location to the charged time: one second
-// at every location. Waiting switched on in the stand takes that second into the downtime, which is paid only
-// from two minutes on: the total falls by one second of time cost (4/60) and stays so until the waiting is
-// paid. Whichever second the switch comes in, it takes out that second and nothing else.
-TEST_F(taximeter_test, waiting_switched_on_in_a_stand_takes_out_only_the_last_second) {
-    const double second_of_time = 4.0 / 60.0;
+// at every location. Waiting switched on in the stand makes the time since the last location waiting, paid
+// only from two minutes on; the second charged before the switch stays charged, so the sum holds until the
+// waiting is paid and then rises by it, whichever second the switch comes in.
+TEST_F(taximeter_test, waiting_switched_on_in_a_stand_keeps_the_sum_until_it_is_paid) {
     for (const bool before_the_fix : {false, true}) {
         SCOPED_TRACE(before_the_fix ? "switched on before the second's location" : "after the second's location");
         taximeter meter;
@@ -236,19 +235,97 @@ TEST_F(taximeter_test, waiting_switched_on_in_a_stand_takes_out_only_the_last_se
         play(meter, {action(event::begin_downtime, switched)});
         for (int64_t t = 569; t < switched + 120; ++t) {
             play(meter, {fix_at(t, stand_m, 0)});
-            if (t > switched) {
-                EXPECT_NEAR(meter.cost_total(), standing - second_of_time, 1e-4) << t;
-                EXPECT_FLOAT_EQ(meter.cost_distance(), distance_cost) << t;
-                EXPECT_NEAR(meter.cost_time(), time_cost - second_of_time, 1e-4) << t;
-                EXPECT_FLOAT_EQ(meter.cost_downtime(), 0.0f) << t;
-            }
+            EXPECT_FLOAT_EQ(meter.cost_total(), standing) << t;
+            EXPECT_FLOAT_EQ(meter.cost_distance(), distance_cost) << t;
+            EXPECT_FLOAT_EQ(meter.cost_time(), time_cost) << t;
+            EXPECT_FLOAT_EQ(meter.cost_downtime(), 0.0f) << t;
         }
         // Two minutes of waiting: paid whole from the switch.
         play(meter, {fix_at(switched + 120, stand_m, 0)});
         EXPECT_NEAR(meter.cost_downtime(), 8.0f, 1e-4);
-        EXPECT_NEAR(meter.cost_total(), standing - second_of_time + 8.0, 1e-4);
+        EXPECT_NEAR(meter.cost_total(), standing + 8.0, 1e-4);
     }
 }
+
+// A tariff replaced while the waiting is on prices the ride anew: the second charged before the switch was
+// priced with the tariff before, and the new one charges only the ride time up to the last kept point.
+TEST_F(taximeter_test, a_tariff_replaced_during_the_waiting_prices_the_ride_anew) {
+    taximeter meter;
+    start(meter, trial);
+    const double stand_m = 1188 + 6 * 200;
+    play(meter, steady(1, 100, 0, 12, 43) + steady(101, 300, 1194, 6, 10) + steady(301, 320, stand_m, 0, 0) +
+                    action(event::begin_downtime, 320) + steady(321, 330, stand_m, 0, 0));
+    EXPECT_NEAR(meter.cost_total(), 99.5 + 15.5 * 0.792 + 4.0 * 101 / 60, 1e-3);
+    tariff_recipe dearer = trial;
+    dearer.per_minute = 6;
+    const tariff_params replacement = make_tariff(dearer);
+    meter.set_tariff(&replacement);
+    play(meter, steady(331, 340, stand_m, 0, 0));
+    EXPECT_NEAR(meter.cost_total(), 99.5 + 15.5 * 0.792 + 6.0 * 100 / 60, 1e-3);
+}
+
+// The running sum, read after every location and every tap of the switch, never falls while the tariff stays:
+// the waiting switched on and off at a stand and while the car creeps on, paid or dropped, ended by hand, by
+// speed or by distance, before or after the second's location.
+struct monotone_case {
+    const char* name;
+    tariff_recipe tariff;
+    ride rows;
+};
+
+std::vector<monotone_case> monotone_cases() {
+    // Beyond the included kilometre at 43 km/h, then 10 km/h until second 300, at 2388 m.
+    const ride on_the_way = steady(1, 100, 0, 12, 43) + steady(101, 300, 1194, 6, 10);
+    const double stand_m = 2388;
+    const tariff_recipe both_paid{.per_km = 10, .per_minute = 60, .downtime_per_minute = 60};
+    const tariff_recipe included_minutes{
+        .per_km = 10, .per_minute = 60, .included_minutes = 6, .downtime_per_minute = 60};
+    return {
+        {"stand_on_after_the_fix_paid_ended_by_speed", trial,
+         on_the_way + steady(301, 400, stand_m, 0, 0) + action(event::begin_downtime, 400) +
+             steady(401, 560, stand_m, 0, 0) + steady(561, 600, stand_m + 12, 12, 43)},
+        {"stand_on_before_the_fix_off_early", trial,
+         on_the_way + steady(301, 400, stand_m, 0, 0) + action(event::begin_downtime, 401) +
+             steady(401, 460, stand_m, 0, 0) + action(event::end_downtime, 460) + steady(461, 500, stand_m, 0, 0) +
+             steady(501, 560, stand_m + 6, 6, 10)},
+        {"stand_on_then_creeping_off_paid", both_paid,
+         on_the_way + steady(301, 330, stand_m, 0, 0) + action(event::begin_downtime, 330) +
+             steady(331, 400, stand_m, 0, 0) + steady(401, 480, stand_m + 1.5, 1.5, 5) +
+             action(event::end_downtime, 481) + steady(481, 520, stand_m + 121.5, 6, 10)},
+        {"creeping_on_and_off_early", trial,
+         on_the_way + action(event::begin_downtime, 300) + steady(301, 360, stand_m + 3, 3, 10) +
+             action(event::end_downtime, 361) + steady(361, 420, stand_m + 183, 3, 10)},
+        {"creeping_on_ended_by_distance_early", both_paid,
+         on_the_way + action(event::begin_downtime, 301) + steady(301, 420, stand_m + 3, 3, 10)},
+        {"creeping_on_paid_ended_by_distance", trial,
+         on_the_way + action(event::begin_downtime, 300) + steady(301, 560, stand_m + 1.5, 1.5, 5) +
+             steady(561, 600, stand_m + 402, 12, 43)},
+        {"within_the_included_minutes", included_minutes,
+         steady(1, 100, 0, 3, 10) + action(event::begin_downtime, 100) + steady(101, 250, 300, 0, 0) +
+             action(event::end_downtime, 251) + steady(251, 420, 303, 3, 10) + action(event::begin_downtime, 420) +
+             steady(421, 480, 813, 0, 0) + action(event::end_downtime, 480) + steady(481, 520, 816, 3, 10)},
+    };
+}
+
+class monotone_test : public taximeter_test, public ::testing::WithParamInterface<monotone_case> {};
+
+TEST_P(monotone_test, the_running_sum_never_falls) {
+    const monotone_case& c = GetParam();
+    taximeter meter;
+    start(meter, c.tariff);
+    float before = meter.cost_total();
+    for (const event& row : c.rows) {
+        play(meter, {row});
+        const float now = meter.cost_total();
+        // A hundredth of a kopeck: rounding, not a fall a driver could see.
+        ASSERT_GE(now, before - 1e-4f) << "at second " << row.at_s << ", event " << row.kind;
+        before = now;
+    }
+    EXPECT_GT(before, c.tariff.base);
+}
+
+INSTANTIATE_TEST_SUITE_P(rides, monotone_test, ::testing::ValuesIn(monotone_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zel::gps::testing

@@ -46,9 +46,11 @@ TEST_F(taximeter_test, without_a_tariff_every_figure_reads_zero) {
     EXPECT_FLOAT_EQ(meter.base_price(), 50.0f);
 }
 
+// A start prices the ride at once: before the first location the total is the start fare, the base price.
 TEST_F(taximeter_test, start_for_the_same_order_changes_nothing_and_another_order_restarts) {
     taximeter meter;
     start(meter, by_distance, L"A1");
+    EXPECT_FLOAT_EQ(meter.cost_total(), 50.0f);
     play(meter, steady(1, 20, 0, 10, 36));
     set_time(30);
     meter.start(L"A1");
@@ -61,7 +63,7 @@ TEST_F(taximeter_test, start_for_the_same_order_changes_nothing_and_another_orde
     EXPECT_TRUE(meter.points().empty());
     EXPECT_EQ(meter.elapsed_seconds(), 0u);
     EXPECT_FLOAT_EQ(meter.distance(), 0.0f);
-    EXPECT_FLOAT_EQ(meter.cost_total(), 0.0f);
+    EXPECT_FLOAT_EQ(meter.cost_total(), 50.0f);
 }
 
 TEST_F(taximeter_test, stop_deletes_the_dump_so_the_same_order_starts_empty) {
