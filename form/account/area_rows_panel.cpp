@@ -40,8 +40,8 @@ void area_rows_panel::show_rows(std::vector<std::shared_ptr<const zel_api::comma
     icon_ = form_image(&form_, icon_id_);
     // The list keeps to the work rectangle by whole pixels, whatever the scale.
     constexpr int margin = 5;
-    show_list(inset_work(margin));
     rows_ = std::move(rows);
+    show_list(inset_work(margin));
     clear_map();
     resize_row_flags(rows_.size());
 }

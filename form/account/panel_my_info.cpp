@@ -70,8 +70,6 @@ void panel_my_info::show(const panel_param*) {
     icon_overlay_ = form_image(&form_, icon_overlay_id);
     veil_ = form_image(&form_, veil_id);
 
-    show_list(inset_work(scaled(list_inset, form_.get_scale())));
-
     // Show empties the rows before building them, so a second show never doubles them.
     const controller* c = controller::instance();
     const bool logged_in = c && c->is_logged_in();
@@ -80,6 +78,7 @@ void panel_my_info::show(const panel_param*) {
         const bool enabled = i == news_row || (i < row_total - 1 && logged_in);
         rows_.push_back({icons_[static_cast<std::size_t>(i)].get(), captions[static_cast<std::size_t>(i)], enabled});
     }
+    show_list(inset_work(scaled(list_inset, form_.get_scale())));
 
     veil_->resize(veil_side, veil_side);
     // Only the rows that open a panel start flagged.

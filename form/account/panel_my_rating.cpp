@@ -63,8 +63,8 @@ void panel_my_rating::paint_background(Graphics& g, const rect& update) {
 }
 
 void panel_my_rating::show(const panel_param*) {
-    show_list(own_);
     refresh();
+    show_list(own_);
     set_row_flags(rates_.size(), true);
 }
 

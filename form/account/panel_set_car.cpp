@@ -43,10 +43,10 @@ void panel_set_car::show(const panel_param* param) {
     plate_ = std::make_unique<plate_box>(&form_, rect{0, 0, plate->width(), plate->height()});
     // The list keeps to the work rectangle by whole pixels, whatever the scale.
     constexpr int margin = 5;
-    show_list(inset_work(margin));
-
     const controller* c = controller::instance();
     cars_ = c ? c->get_cars() : nullptr;
+    show_list(inset_work(margin));
+
     const auto* given = param_as<car_param>(param);
     if (!given) {
         log(logger::warning, L"panel_set_car::show: no mode given, rows do nothing");

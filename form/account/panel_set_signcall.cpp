@@ -31,11 +31,11 @@ panel_set_signcall::panel_set_signcall(manager_2& form) : list_panel(form, row_h
 panel_set_signcall::~panel_set_signcall() = default;
 
 void panel_set_signcall::show(const panel_param* param) {
-    show_list(inset_work(list_margin));
     const auto* index = param_as<number_param>(param);
     server_index_ = index ? static_cast<std::int32_t>(index->value) : -1;
     const controller* c = controller::instance();
     rows_ = c ? c->get_callsigns() : decltype(rows_){};
+    show_list(inset_work(list_margin));
 }
 
 void panel_set_signcall::hide() {

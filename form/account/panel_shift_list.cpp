@@ -50,8 +50,8 @@ void panel_shift_list::show(const panel_param*) {
     time_strip_ = form_image(&form_, time_strip_id);
     badge_ = form_image(&form_, badge_id);
     date_plate_ = form_image(&form_, date_plate_id);
-    show_list(inset_work(scaled(list_margin, form_.get_scale())));
     refresh();
+    show_list(inset_work(scaled(list_margin, form_.get_scale())));
     resize_row_flags(shifts_.size());
 }
 

@@ -126,8 +126,9 @@ void panel_start2::show(const panel_param*) {
         2, &form_, l.up, [this] { list_->scroll_up(); }, images_[up_normal], images_[up_pressed]);
     down_ = &add<image_button>(
         2, &form_, l.down, [this] { list_->scroll_down(); }, images_[down_normal], images_[down_pressed]);
-    // At the first row the up arrow would cover the first row's right end although it could not scroll.
-    list_->set_up_button(up_);
+    // An arrow that could not scroll would cover the right end of the first row (at the top) or of the last
+    // ones (at the end, or with every row fitting); the rows come below, and the arrows follow them.
+    list_->set_scroll_buttons(up_, down_);
     for (const auto& [r, colour] : l.lines) {
         add<line_control>(2, &form_, r, colour);
     }

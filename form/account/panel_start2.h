@@ -6,9 +6,9 @@
 //
 // It keeps a copy of the dispatch-server list (re-read at every show and on the events that change it) and the
 // row last tapped; its pictures live from show to hide, its controls (the panel base's) until the clear after
-// it. The landscape twin (panel_start2_hor) overrides the layout and the background only. The list's up arrow
-// shows only while the list is past its first row (the list's up button); the down arrow always shows. UI
-// thread only.
+// it. The landscape twin (panel_start2_hor) overrides the layout and the background only. The list's arrows are
+// its scroll buttons: the up arrow shows only while the list is past its first row, the down arrow only while
+// rows lie below its end. UI thread only.
 //
 // The GUI lock: a row, "Обновить" and "Создать профиль" with a number lock once; every event that can answer
 // one of them unlocks (an unlock at 0 does nothing), so the screen is never left locked:

@@ -8,7 +8,8 @@
 //   pressed   up inside                 -> released  on_click (run while still pressed), then repaint
 //   pressed   up outside                -> released  repaint
 //   released  up anywhere               -> released  repaint
-//   any       down or up while disabled -> unchanged nothing (a pressed button stays pressed)
+//   any       down or up while disabled -> unchanged nothing
+//   pressed   hidden or disabled        -> released  repaint (it shows again unpressed; a pen-up fires nothing)
 #pragma once
 
 #include <functional>
@@ -23,6 +24,9 @@ public:
 
     void on_pen_up(int x, int y) override;
     void on_pen_down(int x, int y) override;
+    // Hiding or disabling also ends a press.
+    void set_visible(bool visible) override;
+    void set_enabled(bool enabled) override;
 
     bool is_pressed() const {
         return pressed_;

@@ -91,33 +91,40 @@ void list_view::on_pen_up(int x, int y) {
     pressed_ = -1;
 }
 
+bool list_view::can_scroll_down() const {
+    return first_row() < row_count() - 1 && rows_height() > rect_.h;
+}
+
 void list_view::scroll_up() {
     first_row_ = first_row();
-    if (first_row_ > 0) {
+    if (can_scroll_up()) {
         --first_row_;
         invalidate();
     }
-    follow_up_button();
+    follow_scroll_buttons();
 }
 
 void list_view::scroll_down() {
     first_row_ = first_row();
-    if (first_row_ < row_count() - 1 && rows_height() > rect_.h) {
+    if (can_scroll_down()) {
         ++first_row_;
         invalidate();
     }
-    follow_up_button();
+    follow_scroll_buttons();
 }
 
 void list_view::rows_changed() {
     first_row_ = first_row();
-    follow_up_button();
+    follow_scroll_buttons();
     invalidate();
 }
 
-void list_view::follow_up_button() {
+void list_view::follow_scroll_buttons() {
     if (up_button_) {
         show_scroll_button(*up_button_, can_scroll_up());
+    }
+    if (down_button_) {
+        show_scroll_button(*down_button_, can_scroll_down());
     }
 }
 

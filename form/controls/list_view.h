@@ -18,15 +18,19 @@
 // rows (or the view got taller) past that stop, the first visible row comes back to the stop, so the view
 // never shows blank space with rows hidden above it.
 //
-// The up button (its owner's control, not owned; none until set) follows show_scroll_button: shown and enabled
-// only while the view can scroll up, i.e. its first visible row is not row 0, so that at the top it leaves the
-// first row whole. Every call that may move the first visible row brings it up to date:
-//   call                                   -> first visible row          up button
-//   set_up_button                          -> unchanged                  shown iff above row 0
-//   scroll_up, scroll_down                 -> one row, within the stop   shown iff above row 0
-//   reset_first_row, set_first_row         -> as stored                  shown iff above row 0
-//   rows_changed (the source's rows)       -> back within the stop       shown iff above row 0, view repainted
-// A source that adds or drops rows while shown calls rows_changed, else the button is not told.
+// The scroll buttons (its owner's controls, not owned; none until set) follow show_scroll_button: the up button
+// is shown and enabled only while the view can scroll up (its first visible row is not row 0), the down button
+// only while it can scroll down (the rows from the first visible one do not fit), so that neither covers a row
+// when pressing it would do nothing. Every call that may move the first visible row or change what fits brings
+// both up to date:
+//   call                                   -> first visible row          buttons
+//   set_scroll_buttons                     -> unchanged                  each shown iff the view can scroll its way
+//   scroll_up, scroll_down                 -> one row, within the stop   each shown iff the view can scroll its way
+//   reset_first_row, set_first_row         -> as stored                  each shown iff the view can scroll its way
+//   rows_changed (the source's rows)       -> back within the stop       each shown iff the view can scroll its way,
+//                                                                        view repainted
+// A source that adds or drops rows while shown calls rows_changed, else the buttons are not told; its owner fills
+// the rows before it sets the buttons or resets the first row.
 #pragma once
 
 #include "form/controls/control.h"
@@ -52,32 +56,37 @@ public:
     // Both repaint the view when they moved.
     virtual void scroll_down();
     virtual void scroll_up();
-    // These store only; no repaint of the view (the up button, brought up to date, repaints its own rectangle).
+    // These store only; no repaint of the view (the scroll buttons, brought up to date, repaint their own
+    // rectangles).
     virtual void set_source(list_row_source* source) {
         source_ = source;
     }
     virtual void reset_first_row() {
         first_row_ = 0;
-        follow_up_button();
+        follow_scroll_buttons();
     }
     virtual int& first_row_ref() {
         return first_row_;
     }
     virtual void set_first_row(const int& row) {
         first_row_ = row;
-        follow_up_button();
+        follow_scroll_buttons();
     }
-    // The button that scrolls the view up (null: none), brought up to date at once.
-    void set_up_button(control* up) {
+    // The buttons that scroll the view up and down (null: none), brought up to date at once. A view whose
+    // buttons pass to another (a hidden tab's list) is given nulls, and leaves them alone.
+    void set_scroll_buttons(control* up, control* down) {
         up_button_ = up;
-        follow_up_button();
+        down_button_ = down;
+        follow_scroll_buttons();
     }
-    // The source added or dropped rows: the first visible row comes back within the stop, the up button
-    // follows, and the view repaints.
+    // The source added or dropped rows: the first visible row comes back within the stop, the scroll buttons
+    // follow, and the view repaints.
     void rows_changed();
     bool can_scroll_up() const {
         return first_row() > 0;
     }
+    // The first visible row is not the last and the rows from it do not fit in the view.
+    bool can_scroll_down() const;
 
     row_hit row_at(int x, int y) const;
     // The heights of the rows from the first visible one to the last.
@@ -97,11 +106,12 @@ private:
     size row_size(int row) const;
     // The first row from which the rows fit in the view (the last row when even it alone does not).
     int scroll_stop() const;
-    // Shows the up button while the view can scroll up, hides it otherwise (nothing without one).
-    void follow_up_button();
+    // Shows each scroll button while the view can scroll its way, hides it otherwise (nothing for none).
+    void follow_scroll_buttons();
 
     list_row_source* source_ = nullptr;
     control* up_button_ = nullptr;
+    control* down_button_ = nullptr;
     int first_row_ = 0;
     int pressed_ = -1;
     rect pressed_rect_;

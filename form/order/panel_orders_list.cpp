@@ -162,8 +162,9 @@ void panel_orders_list::show(const panel_param* param) {
         2, &form_, at.up, [this] { on_arrow_up(); }, picture(arrow_up_image), picture(arrow_up_pressed_image));
     down_ = &add<image_button>(
         2, &form_, at.down, [this] { on_arrow_down(); }, picture(arrow_down_image), picture(arrow_down_pressed_image));
-    // At the first row the up arrow would cover the top row's stars although it could not scroll.
-    view_->set_up_button(up_);
+    // An arrow that could not scroll would cover the top row's stars (at the top) or the last row's price and
+    // payment icon (at the end, or with every row fitting); the reset below brings them to the rows.
+    view_->set_scroll_buttons(up_, down_);
 
     margin_ = static_cast<int>(picture(pressed_middle)->height() * margin_share);
 

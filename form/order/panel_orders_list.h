@@ -1,8 +1,8 @@
 // The orders list (panel 6): the orders of one of the store's lists, one row each, in a list_view over the
 // whole work rectangle with the two scroll arrows over it (the up arrow only while the list is past its first
-// row, so that it does not cover the top row's stars); a tapped row opens the take order panel (12) for
-// that order. Its parameter is the list mode: 1 the current orders, 2 the preliminary orders (by their time),
-// 3 the driver's own orders (as stored).
+// row, the down arrow only while rows lie below its end, so that neither covers a row's stars, price or
+// payment icon); a tapped row opens the take order panel (12) for that order. Its parameter is the list mode:
+// 1 the current orders, 2 the preliminary orders (by their time), 3 the driver's own orders (as stored).
 //
 // The panel is its list's row source. It keeps the mode, the rows and their new-row flags between shows: each
 // show and each "order" or "odel" refreshes them, and mode 1 merges into the rows held so that the driver keeps

@@ -275,9 +275,10 @@ void panel_work_execute::on_tab_tariff() {
         return;
     }
     view_->set_visible(true);
-    for (control* c : std::initializer_list<control*>{areas_view_, orders_view_}) {
-        c->set_enabled(false);
-        c->set_visible(false);
+    for (list_view* v : {areas_view_, orders_view_}) {
+        v->set_enabled(false);
+        v->set_visible(false);
+        v->set_scroll_buttons(nullptr, nullptr);
     }
     update_tariff_scroll_buttons();
     form_.invalidate_rect(own_rect());
@@ -314,26 +315,24 @@ void panel_work_execute::on_tab_orders() {
     if (!view_) {
         return;
     }
-    for (control* c : std::initializer_list<control*>{orders_view_, up_, down_}) {
-        c->set_enabled(true);
-        c->set_visible(true);
-    }
-    areas_view_->set_enabled(false);
-    areas_view_->set_visible(false);
-    view_->set_visible(false);
-    form_.invalidate_rect(own_rect());
+    open_list(*orders_view_, *areas_view_);
 }
 
 void panel_work_execute::on_tab_areas() {
     if (!view_) {
         return;
     }
-    for (control* c : std::initializer_list<control*>{areas_view_, up_, down_}) {
-        c->set_enabled(true);
-        c->set_visible(true);
-    }
-    orders_view_->set_enabled(false);
-    orders_view_->set_visible(false);
+    open_list(*areas_view_, *orders_view_);
+}
+
+void panel_work_execute::open_list(list_view& open, list_view& closed) {
+    open.set_enabled(true);
+    open.set_visible(true);
+    closed.set_enabled(false);
+    closed.set_visible(false);
+    // Shown always, the arrows covered the last rows' right ends (a price, the stars) where nothing scrolled.
+    closed.set_scroll_buttons(nullptr, nullptr);
+    open.set_scroll_buttons(up_, down_);
     view_->set_visible(false);
     form_.invalidate_rect(own_rect());
 }
@@ -368,7 +367,9 @@ void panel_work_execute::update_orders_tab_caption() {
     }
     form_.invalidate_rect(tab_orders_->get_rect_c());
     areas_source_->set_rows(ctl->get_type2_areas());
-    form_.invalidate_rect(orders_view_->get_rect_c());
+    // Both views repaint (they share one rectangle), and the open one's arrows follow its rows.
+    orders_view_->rows_changed();
+    areas_view_->rows_changed();
 }
 
 void panel_work_execute::refresh_lists() {

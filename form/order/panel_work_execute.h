@@ -10,8 +10,8 @@
 // what it measures: a stopped taximeter reads 0 on its clock, and the waiting switch does not stay on while none
 // runs.
 //
-// The scroll buttons move the open list; on the tariff tab they move the tariff and show only while it can
-// scroll their way (a tariff taller than its view).
+// The scroll buttons move the open list, or on the tariff tab the tariff; each shows (and takes the pen) only
+// while that can scroll its way: a list tab hands them to its list, the tariff tab to the tariff's view.
 //
 // A tapped list row acts on the record that row drew: the row sources keep their own rows, and a row no
 // longer there (the store emptied by a reconnect) does nothing.
@@ -149,6 +149,9 @@ private:
 
     void build_controls();
     void fill_tariff();
+    // Shows and enables the list of the tab just checked and hands it the scroll buttons; hides the other list
+    // (which lets go of them) and the tariff.
+    void open_list(list_view& open, list_view& closed);
     // While the tariff tab is open, each scroll button shows exactly when the tariff can scroll its way.
     void update_tariff_scroll_buttons();
     void release();

@@ -73,8 +73,9 @@ void list_panel::show_list(const rect& list_rect) {
         2, &form_, at.up, [this] { scroll_list_up(); }, arrows_[0], arrows_[1]);
     down_ = &add<image_button>(
         2, &form_, at.down, [this] { scroll_list_down(); }, arrows_[2], arrows_[3]);
-    // At the first row the up arrow would cover the first row's right end although it could not scroll.
-    list_->set_up_button(up_);
+    // An arrow that could not scroll would cover the right end of the first row (at the top) or of the last
+    // ones (at the end, or with every row fitting).
+    list_->set_scroll_buttons(up_, down_);
 }
 
 void list_panel::hide_list() {

@@ -1,22 +1,24 @@
 // list_panel: the shape the list screens share. The panel is the row source of a list_view that fills its work
 // rectangle (the derived screen says how far inset), with an up arrow at the work rectangle's top-right corner
 // (just below the status strip) and a down arrow at the screen's bottom-right corner; the arrows and the up and
-// down keys scroll the list by one row. The down arrow always shows; the up arrow is the list's up button, shown
-// only while the list can scroll up, so that at the top it does not cover the first row's right end. Each
-// row has a flag, set when the row is added and cleared when the row is drawn, that the view reads through
-// row_selected (a row past the flags answers set). The background is slate.
+// down keys scroll the list by one row. The arrows are the list's scroll buttons: each shows (and takes the pen)
+// only while the list can scroll its way, so that at the top, at the end and with every row fitting they do not
+// cover the rows' right ends. Each row has a flag, set when the row is added and cleared when the row is drawn, that
+// the view reads through row_selected (a row past the flags answers set). The background is slate.
 //
-// The derived screen builds its rows and calls show_list from its show and hide_list from its hide; the list and
+// The derived screen builds its rows, then calls show_list from its show (the arrows follow the rows there), and
+// hide_list from its hide; the list and
 // the arrows belong to the panel base from show_list to the manager's clear after hide, their pictures live to
 // hide_list, the rows and flags until the next show.
 // UI thread only.
 //
 //   state   event            -> state   effect
 //   hidden  show_list        -> shown   list (layer 1) and arrows (layer 2) added, list back at its first
-//                                       row, the up arrow hidden
-//   shown   arrow or key     -> shown   list one row on; the up arrow shown iff the list is past its first row
-//   shown   invalidate_list  -> shown   list repainted and back within its stop when rows went; the up arrow
-//                                       follows
+//                                       row, the up arrow hidden, the down arrow shown iff the rows do not fit
+//   shown   arrow or key     -> shown   list one row on; the up arrow shown iff the list is past its first
+//                                       row, the down arrow iff rows lie below its end
+//   shown   invalidate_list  -> shown   list repainted and back within its stop when rows went; both arrows
+//                                       follow
 //   shown   hide_list        -> hidden  list and arrows forgotten (the manager's clear destroys them), arrow
 //                                       pictures released, the row map emptied
 #pragma once
@@ -82,7 +84,8 @@ protected:
     // The work rectangle less the margin on every side.
     rect inset_work(int margin) const;
     // Makes the list over the rectangle with this panel as its row source, enabled and visible, and the two
-    // arrows of the size of the up arrow's picture; the list goes back to its first row.
+    // arrows of the size of the up arrow's picture; the list goes back to its first row and the arrows follow
+    // the rows built so far.
     void show_list(const rect& list_rect);
     void hide_list();
 
@@ -91,8 +94,7 @@ protected:
     // Every flag set or cleared.
     void set_row_flags(std::size_t count, bool value);
     void clear_row_flag(int row);
-    // Asks for a repaint of the list after its rows changed; the up arrow follows a list that lost rows
-    // (nothing while hidden).
+    // Asks for a repaint of the list after its rows changed; the arrows follow (nothing while hidden).
     void invalidate_list();
 
     manager_2& form_;

@@ -300,6 +300,10 @@ void manager_2::paint(HDC dc, const rect& update) {
     }
     try {
         Graphics& g = *back_buffer_;
+        // A control that meets the update is drawn whole: outside the update its semi-transparent pictures were
+        // blended again over their last paint, darkening the back buffer that the next screens are drawn on.
+        Graphics::saved_state keep(g);
+        g.clip_to(update);
         if (current_->panel_id() != logo_id) {
             current_->paint_layer1(g, update);
             status_->paint_layer1(g, update);

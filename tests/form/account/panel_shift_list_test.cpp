@@ -116,14 +116,15 @@ TEST_F(shift_list_screen, ShiftsDeletedUnderAPressedRowLeaveTheListWhereItIs) {
     EXPECT_EQ(panel.list()->first_row(), 0);
 }
 
-// Shifts deleted under a list scrolled past its first row: the rows left fit, the list is back at its top and its
-// up arrow, shown only while the list is past its first row, goes; the down arrow stays.
-TEST_F(shift_list_screen, ShiftsDeletedUnderAScrolledListTakeItsUpArrowAway) {
+// Shifts deleted under a list scrolled past its first row: the rows left fit, the list is back at its top and both
+// arrows, each shown only while the list can scroll its way, go.
+TEST_F(shift_list_screen, ShiftsDeletedUnderAScrolledListTakeItsArrowsAway) {
     ASSERT_NO_FATAL_FAILURE(open_on("shift_list.script", platform::screen_size{240, 320, 96}));
     ASSERT_NO_FATAL_FAILURE(log_in());
     ASSERT_NO_FATAL_FAILURE(show_panel(15));
     auto& panel = static_cast<panel_shift_list&>(*manager->panel_for(15));
     EXPECT_FALSE(panel.up_arrow()->is_visible());
+    ASSERT_TRUE(panel.down_arrow()->is_visible());
     tap(*panel.down_arrow());
     ASSERT_EQ(panel.list()->first_row(), 1);
     EXPECT_TRUE(panel.up_arrow()->is_visible());
@@ -133,7 +134,8 @@ TEST_F(shift_list_screen, ShiftsDeletedUnderAScrolledListTakeItsUpArrowAway) {
     EXPECT_EQ(panel.list()->first_row(), 0);
     EXPECT_FALSE(panel.up_arrow()->is_visible());
     EXPECT_FALSE(panel.up_arrow()->is_enabled());
-    EXPECT_TRUE(panel.down_arrow()->is_visible());
+    EXPECT_FALSE(panel.down_arrow()->is_visible());
+    EXPECT_FALSE(panel.down_arrow()->is_enabled());
     const auto shown = screen_texts();
     EXPECT_EQ(count_of(shown, L"Двое суток"), 1u);
     EXPECT_EQ(count_of(shown, L"Сутки"), 1u);

@@ -1,6 +1,9 @@
 // Buttons through the finger's path: a pen rule table (edges, release outside, release without a press,
-// disabled, empty callback), the state button's keys, and the menu cells' rectangles in the box font.
+// disabled, empty callback), a press ended by hiding or disabling, the state button's keys, and the menu cells'
+// rectangles in the box font.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "form/account/menu_button.h"
 #include "form/account/menu_button_ex.h"
@@ -73,22 +76,51 @@ TEST_F(button_pen, follows_the_pen_rule) {
     }
 }
 
-TEST_F(button_pen, a_disabled_button_keeps_its_press) {
-    int clicks = 0;
-    image_button* b = nullptr;
-    open({480, 800, 192}, [&](host_panel& host, manager_2& form) {
-        b = host.own(std::make_unique<image_button>(
-            &form, rect{100, 100, 50, 40}, [&] { ++clicks; }, nullptr, nullptr));
-    });
-    press(125, 120);
-    ASSERT_TRUE(b->is_pressed());
-    b->set_enabled(false);
-    release(125, 120);
-    EXPECT_TRUE(b->is_pressed());
-    EXPECT_EQ(clicks, 0);
-    b->set_enabled(true);
-    release(125, 120); // a later pen-up on the enabled button completes it: the press was kept
-    EXPECT_FALSE(b->is_pressed());
+// A pressed button hidden or disabled under the pen: the press ends, so that shown (and enabled) again it is drawn
+// with its normal picture, and the pen-up that follows, which the panel still hands to it, fires nothing; a tap
+// after that works as ever.
+struct press_ended_case {
+    const char* name;
+    std::function<void(button&, bool)> set;
+};
+
+TEST_F(button_pen, hiding_or_disabling_a_pressed_button_ends_its_press) {
+    const press_ended_case cases[] = {
+        {"hidden", [](button& b, bool on) { b.set_visible(on); }},
+        {"disabled", [](button& b, bool on) { b.set_enabled(on); }},
+        {"hidden and disabled",
+         [](button& b, bool on) {
+             b.set_visible(on);
+             b.set_enabled(on);
+         }},
+    };
+    for (const press_ended_case& c : cases) {
+        int clicks = 0;
+        frame_button* b = nullptr;
+        open({480, 800, 192}, [&](host_panel& host, manager_2& form) {
+            b = host.own(std::make_unique<frame_button>(&form, rect{100, 100, 100, 60}, [&] { ++clicks; }));
+        });
+        int w = 0, h = 0;
+        auto centre = [&] {
+            const auto pixels = platform::headless::window_pixels(window, w, h);
+            return pixels[static_cast<std::size_t>(130 * w + 150)];
+        };
+        const std::uint32_t normal = centre();
+        press(150, 130);
+        ASSERT_NE(centre(), normal) << c.name << ": not drawn pressed";
+        c.set(*b, false);
+        run();
+        EXPECT_FALSE(b->is_pressed()) << c.name;
+        release(150, 130);
+        EXPECT_EQ(clicks, 0) << c.name;
+        c.set(*b, true);
+        run();
+        EXPECT_FALSE(b->is_pressed()) << c.name;
+        EXPECT_EQ(centre(), normal) << c.name << ": drawn pressed when shown again";
+        tap(150, 130);
+        EXPECT_EQ(clicks, 1) << c.name;
+        teardown();
+    }
 }
 
 TEST_F(button_pen, frame_button_is_yellow_while_pressed_and_its_style_again_after) {

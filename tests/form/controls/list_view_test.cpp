@@ -1,8 +1,8 @@
 // The list view on a list screen built as the list panels build theirs (the panel is the row source, arrow
 // buttons in the screen's right corners, the arrow keys scroll), through the finger's path: the pen rule over
 // rows of mixed heights as a table, the clip at the view's bottom, the scroll stop by keys and buttons, an
-// empty list, rows that change under the view, the up button that shows only while the list can scroll up, and
-// the golden of three rows cut at the bottom.
+// empty list, rows that change under the view, the scroll buttons that show only while the list can scroll their
+// way, and the golden of three rows cut at the bottom.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,8 +80,8 @@ public:
         add_control(up.get(), 2);
         add_control(down.get(), 2);
         list->reset_first_row();
-        if (up_follows) {
-            list->set_up_button(up.get());
+        if (buttons_follow) {
+            list->set_scroll_buttons(up.get(), down.get());
         }
     }
     void hide() override {
@@ -133,8 +133,8 @@ public:
 
     rect view;
     bool attach = true;
-    // The up button is the list's, shown only while the list can scroll up, as the list screens have it.
-    bool up_follows = false;
+    // The buttons are the list's, each shown only while the list can scroll its way, as the list screens have them.
+    bool buttons_follow = false;
     std::vector<int> heights;
     std::map<int, int> widths;
     std::set<int> unclickable;
@@ -479,69 +479,91 @@ TEST_F(list_view_scene, rows_that_go_away_under_a_scrolled_view_bring_it_back) {
     EXPECT_EQ(host->list->first_row_ref(), 2);
 }
 
-// The up button at (432, 0, 48, 48), its picture grey; rows 40, 60, 30, 80, 50 high in a view 150 high.
-// What the window shows at the button's middle and whether the button is there for the pen, step by step.
-struct up_button_step {
+// The up button at (432, 0, 48, 48) and the down button at (432, 752, 48, 48), both pictures grey; rows 40, 60,
+// 30, 80, 50 high in a view 150 high, stopping at row 3. What the window shows at each button's middle and whether
+// each button is there for the pen, step by step.
+struct scroll_buttons_step {
     const char* name;
     std::function<void(list_view&, list_screen&)> action;
     int first_row;
-    bool shown;
+    bool up_shown;
+    bool down_shown;
 };
 
-TEST_F(list_view_scene, the_up_button_shows_only_while_the_list_can_scroll_up) {
+TEST_F(list_view_scene, the_scroll_buttons_show_only_while_the_list_can_scroll_their_way) {
     constexpr std::uint32_t arrow_grey = 0x646464;
     open(tall, [](list_screen& s) {
         mixed_rows(s);
-        s.up_follows = true;
+        s.buttons_follow = true;
     });
     const auto key_down = [this](list_view&, list_screen&) { key(VK_DOWN); };
     const auto key_up = [this](list_view&, list_screen&) { key(VK_UP); };
     const auto button_down = [this](list_view&, list_screen&) { tap(456, 776); };
     const auto button_up = [this](list_view&, list_screen&) { tap(456, 24); };
-    const up_button_step steps[] = {
-        {"shown at the top", [](list_view&, list_screen&) {}, 0, false},
-        {"tap where the hidden button is", button_up, 0, false},
-        {"key up at the top", key_up, 0, false},
-        {"down button", button_down, 1, true},
-        {"key down", key_down, 2, true},
-        {"up button", button_up, 1, true},
-        {"key up back to the top", key_up, 0, false},
-        {"key down", key_down, 1, true},
-        {"up button back to the top", button_up, 0, false},
+    const scroll_buttons_step steps[] = {
+        {"shown at the top", [](list_view&, list_screen&) {}, 0, false, true},
+        {"tap where the hidden up button is", button_up, 0, false, true},
+        {"key up at the top", key_up, 0, false, true},
+        {"down button", button_down, 1, true, true},
+        {"key down", key_down, 2, true, true},
+        {"up button", button_up, 1, true, true},
+        {"key up back to the top", key_up, 0, false, true},
+        {"key down", key_down, 1, true, true},
+        {"up button back to the top", button_up, 0, false, true},
         {"down to the stop",
          [&](list_view& l, list_screen& s) {
-             for (int i = 0; i < 3; ++i) {
+             for (int i = 0; i < 2; ++i) {
                  key_down(l, s);
              }
+             button_down(l, s);
          },
-         3, true},
+         3, true, false},
+        {"tap where the hidden down button is", button_down, 3, true, false},
+        {"key down at the stop", key_down, 3, true, false},
+        {"key up from the stop", key_up, 2, true, true},
+        {"key down to the stop", key_down, 3, true, false},
         {"rows gone under the scrolled list",
          [](list_view& l, list_screen& s) {
              s.heights = {40, 60};
              l.rows_changed();
          },
-         0, false},
+         0, false, false},
+        {"tap where the buttons are over rows that fit",
+         [&](list_view& l, list_screen& s) {
+             button_down(l, s);
+             button_up(l, s);
+         },
+         0, false, false},
         {"rows back",
          [](list_view& l, list_screen& s) {
              s.heights = mixed;
              l.rows_changed();
          },
-         0, false},
-        {"first row set", [](list_view& l, list_screen&) { l.set_first_row(2); }, 2, true},
-        {"first row reset", [](list_view& l, list_screen&) { l.reset_first_row(); }, 0, false},
+         0, false, true},
+        {"first row set", [](list_view& l, list_screen&) { l.set_first_row(2); }, 2, true, true},
+        {"first row set past the stop", [](list_view& l, list_screen&) { l.set_first_row(10); }, 3, true, false},
+        {"first row reset", [](list_view& l, list_screen&) { l.reset_first_row(); }, 0, false, true},
+        {"a last row taller than the view",
+         [](list_view& l, list_screen& s) {
+             s.heights = {50, 400};
+             l.rows_changed();
+         },
+         0, false, true},
+        {"down to it", button_down, 1, true, false},
     };
-    for (const up_button_step& step : steps) {
+    for (const scroll_buttons_step& step : steps) {
         step.action(*host->list, *host);
         run();
         EXPECT_EQ(host->list->first_row(), step.first_row) << step.name;
-        EXPECT_EQ(host->up->is_visible(), step.shown) << step.name;
-        EXPECT_EQ(host->up->is_enabled(), step.shown) << step.name;
-        EXPECT_EQ(host->list->can_scroll_up(), step.shown) << step.name;
-        // Repainted when it came or went: its picture there while it shows, the strip's background else.
-        EXPECT_EQ(pixel(456, 24) == arrow_grey, step.shown) << step.name;
-        // The down button stays whatever the list does.
-        EXPECT_TRUE(host->down->is_visible()) << step.name;
-        EXPECT_TRUE(host->down->is_enabled()) << step.name;
+        EXPECT_EQ(host->up->is_visible(), step.up_shown) << step.name;
+        EXPECT_EQ(host->up->is_enabled(), step.up_shown) << step.name;
+        EXPECT_EQ(host->list->can_scroll_up(), step.up_shown) << step.name;
+        EXPECT_EQ(host->down->is_visible(), step.down_shown) << step.name;
+        EXPECT_EQ(host->down->is_enabled(), step.down_shown) << step.name;
+        EXPECT_EQ(host->list->can_scroll_down(), step.down_shown) << step.name;
+        // Repainted when they came or went: each picture there while it shows, the background else.
+        EXPECT_EQ(pixel(456, 24) == arrow_grey, step.up_shown) << step.name;
+        EXPECT_EQ(pixel(456, 776) == arrow_grey, step.down_shown) << step.name;
     }
 }
 

@@ -188,41 +188,52 @@ TEST(orders_list, new_orders_keep_the_drivers_place_for_ten_seconds_after_an_arr
     EXPECT_EQ(scene.shown_addresses().front(), L"Седьмая, 7");
 }
 
-// The up arrow shows only while the list is past its first row, whichever way the first row moves: the arrows,
-// new orders that take the list back to its top, and deleted orders that leave rows that fit.
-TEST(orders_list, the_up_arrow_shows_only_while_the_list_is_past_its_first_row) {
+// Each arrow shows only while the list can scroll its way (rows 230 high in a list 746 high: the last three fit),
+// whichever way the first row or the rows move: the arrows, new orders that take the list back to its top, the
+// list's end, and deleted orders that leave rows that fit.
+TEST(orders_list, each_arrow_shows_only_while_the_list_can_scroll_its_way) {
     orders_scene scene;
     scene.open_logged_in("orders_scroll.script");
     scene.open_list(1);
     ASSERT_EQ(scene.row_ids().size(), 5u);
     image_button& up = *scene.list().up_button();
-    const auto expect_row = [&](int first_row, const char* when) {
+    image_button& down = *scene.list().down_button();
+    const auto expect_row = [&](int first_row, bool rows_below, const char* when) {
         EXPECT_EQ(scene.list().view()->first_row(), first_row) << when;
         EXPECT_EQ(up.is_visible(), first_row > 0) << when;
         EXPECT_EQ(up.is_enabled(), first_row > 0) << when;
-        EXPECT_TRUE(scene.list().down_button()->is_visible()) << when;
+        EXPECT_EQ(down.is_visible(), rows_below) << when;
+        EXPECT_EQ(down.is_enabled(), rows_below) << when;
     };
-    expect_row(0, "shown");
-    scene.tap(*scene.list().down_button());
-    expect_row(1, "one down");
+    expect_row(0, true, "shown");
+    scene.tap(down);
+    expect_row(1, true, "one down");
     scene.tap(up);
-    expect_row(0, "back up");
-    scene.tap(*scene.list().down_button());
-    expect_row(1, "one down again");
+    expect_row(0, true, "back up");
+    scene.tap(down);
+    expect_row(1, true, "one down again");
 
     scene.advance(std::chrono::seconds(5));
     scene.server_step(1);
-    expect_row(1, "a new order while the place is kept");
+    expect_row(1, true, "a new order while the place is kept");
     scene.advance(std::chrono::seconds(11));
     scene.server_step(2);
-    expect_row(0, "a new order that takes the list to its top");
+    expect_row(0, true, "a new order that takes the list to its top");
 
-    scene.tap(*scene.list().down_button());
-    scene.tap(*scene.list().down_button());
-    expect_row(2, "two down");
+    scene.tap(down);
+    scene.tap(down);
+    expect_row(2, true, "two down");
+    scene.tap(down);
+    scene.tap(down);
+    expect_row(4, false, "at the end of seven rows");
+    scene.tap(down);
+    expect_row(4, false, "a tap where the down arrow was");
+    scene.tap(up);
+    expect_row(3, true, "one up from the end");
+    scene.tap(down);
     scene.server_step(3);
     ASSERT_EQ(scene.row_ids(), (ids{L"C7", L"C6"}));
-    expect_row(0, "the rows left fit");
+    expect_row(0, false, "the rows left fit");
 }
 
 TEST(orders_list, rows_show_figures_preliminary_times_and_the_pick_up_note) {

@@ -1,8 +1,15 @@
 // The ride panel (24) on the program's screens against the test dispatch server: the minimum sum shown until
 // the total passes it, the tabs following the parking area, area rows sending "set-parking" with the row's own
 // area (and a row gone doing nothing), finishing into the bill record, the ride followed fix by fix into its
-// close, the waiting switch, the free ride, the tabs and the cut tariff's scroll buttons, and the pictures.
+// close, the waiting switch, the free ride, the tabs, the scroll buttons of the cut tariff and of the lists, and
+// the pictures.
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <tuple>
+
 #include "form/controls/image_button.h"
+#include "form/controls/list_row_source.h"
 #include "form/controls/scroll_view.h"
 #include "form/order/tariff_widget.h"
 #include "tests/form/order/ride_panel_scene.h"
@@ -153,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(sizes, ride_tabs_screen,
 
 // The tariff is taller than its view at both sizes (its last line cut at the screen's bottom): on the tariff tab
 // each scroll button shows exactly while the tariff can move its way and moves it, so the last line can be read
-// whole; the list tabs keep both buttons for their lists.
+// whole; a list tab hands the buttons to its list, whose two areas fit: neither shows there.
 class ride_tariff_screen : public ride_panel_screen, public ::testing::WithParamInterface<platform::screen_size> {};
 
 TEST_P(ride_tariff_screen, ACutTariffShowsTheScrollButtonsThatBringItsLastLineIntoSight) {
@@ -181,8 +188,8 @@ TEST_P(ride_tariff_screen, ACutTariffShowsTheScrollButtonsThatBringItsLastLineIn
     EXPECT_TRUE(down.is_visible());
 
     EXPECT_TRUE(tap_text(L"РАЙОНЫ"));
-    EXPECT_TRUE(up.is_visible());
-    EXPECT_TRUE(down.is_visible());
+    EXPECT_FALSE(up.is_visible());
+    EXPECT_FALSE(down.is_visible());
     EXPECT_TRUE(tap_text(L"ТАРИФ"));
     EXPECT_FALSE(up.is_visible());
     EXPECT_TRUE(down.is_visible());
@@ -192,6 +199,112 @@ TEST_P(ride_tariff_screen, ACutTariffShowsTheScrollButtonsThatBringItsLastLineIn
 INSTANTIATE_TEST_SUITE_P(sizes, ride_tariff_screen,
                          ::testing::Values(platform::screen_size{480, 800, 192}, platform::screen_size{800, 480, 192}),
                          [](const auto& info) { return info.param.width == 480 ? "portrait" : "landscape"; });
+
+// Records of type-2 parking areas and of current orders (list 1), numbered from 1, beside the ride's order.
+std::string more_areas(int from, int to) {
+    std::string records;
+    for (int n = from; n <= to; ++n) {
+        records +=
+            R"({"ref-area":{"id":)" + std::to_string(20 + n) + R"(,"n":"Район )" + std::to_string(n) + R"(","t":2}})";
+    }
+    return records;
+}
+std::string current_orders(int count) {
+    std::string records;
+    for (int n = 1; n <= count; ++n) {
+        records += R"({"order":{"s-id":"C)" + std::to_string(n) + R"(","l-type":1,"af":{"t":"Улица, )" +
+                   std::to_string(n) + R"("}}})";
+    }
+    return records;
+}
+
+struct ride_list_case {
+    const char* name;
+    const wchar_t* tab;
+    // The session's further members and the records beside the ride's order and the script's two areas.
+    std::string session;
+    std::string records;
+    bool orders;
+    bool scrolls;
+};
+
+void PrintTo(const ride_list_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Area rows 130 high and order rows 230 in a list 387 high (portrait) or 372 (landscape).
+const ride_list_case ride_list_cases[] = {
+    {"two areas fit", L"РАЙОНЫ", "", "", false, false},
+    {"five areas", L"РАЙОНЫ", "", more_areas(3, 5), false, true},
+    {"one order fits", L"ЗАКАЗЫ", R"(,"area-id":12)", current_orders(1), true, false},
+    {"three orders", L"ЗАКАЗЫ", R"(,"area-id":12)", current_orders(3), true, true},
+};
+
+// On either list tab the scroll buttons are the open list's: each shows, and takes the pen, only while the list
+// can scroll its way. Rows that fit show neither, and a tap where the down button stands does not scroll; rows
+// that do not fit show the down button, which moves the list row by row to its end and goes there while the up
+// button shows, and the up button brings the list back to its top.
+class ride_lists_screen : public ride_panel_screen,
+                          public ::testing::WithParamInterface<std::tuple<platform::screen_size, ride_list_case>> {};
+
+TEST_P(ride_lists_screen, EachScrollButtonShowsOnlyWhileTheOpenListCanScrollItsWay) {
+    const auto& [screen, c] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open_ride(ride_order() + c.records, c.session, screen));
+    panel_work_execute& panel = ride();
+    ASSERT_TRUE(tap_text(c.tab));
+    const list_view& list = *(c.orders ? panel.orders_view() : panel.areas_view());
+    ASSERT_TRUE(list.is_visible());
+    const image_button& up = *panel.scroll_up_button();
+    const image_button& down = *panel.scroll_down_button();
+    const rect d = down.get_rect();
+    const auto takes_the_pen = [&](const image_button& b) {
+        const rect r = b.get_rect();
+        return panel.control_at(r.x + r.w / 2, r.y + r.h / 2, 2) == &b;
+    };
+    const int rows = list.source()->row_count();
+    ASSERT_EQ(rows > 1 && list.rows_height() > list.get_rect().h, c.scrolls) << "the case's rows";
+    EXPECT_EQ(list.first_row(), 0);
+    EXPECT_FALSE(up.is_visible());
+    EXPECT_FALSE(up.is_enabled());
+    EXPECT_EQ(down.is_visible(), c.scrolls);
+    EXPECT_EQ(down.is_enabled(), c.scrolls);
+    EXPECT_EQ(takes_the_pen(down), c.scrolls);
+    if (!c.scrolls) {
+        tap(d.x + d.w / 2, d.y + d.h / 2);
+        EXPECT_EQ(list.first_row(), 0);
+        EXPECT_EQ(current_panel_id(), panel_work_execute::id);
+    }
+    for (int row = 1; down.is_visible() && row < rows; ++row) {
+        tap(down);
+        EXPECT_EQ(list.first_row(), row);
+        EXPECT_TRUE(up.is_visible());
+        EXPECT_TRUE(takes_the_pen(up));
+    }
+    EXPECT_FALSE(down.is_visible());
+    EXPECT_FALSE(down.is_enabled());
+    EXPECT_FALSE(takes_the_pen(down));
+    EXPECT_LE(list.rows_height(), list.get_rect().h);
+    for (int row = list.first_row() - 1; up.is_visible() && row >= 0; --row) {
+        tap(up);
+        EXPECT_EQ(list.first_row(), row);
+        EXPECT_TRUE(down.is_visible());
+    }
+    EXPECT_EQ(list.first_row(), 0);
+    EXPECT_FALSE(up.is_visible());
+    EXPECT_EQ(down.is_visible(), c.scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, ride_lists_screen,
+                         ::testing::Combine(::testing::Values(platform::screen_size{480, 800, 192},
+                                                              platform::screen_size{800, 480, 192}),
+                                            ::testing::ValuesIn(ride_list_cases)),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(std::get<0>(info.param).width == 480 ? "portrait_" : "landscape_") +
+                                 std::get<1>(info.param).name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // The ride opens on its start fare, the tariff's base price, before the first location.
 TEST_F(ride_panel_screen, RidePicture) {

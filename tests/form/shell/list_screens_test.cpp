@@ -1,7 +1,8 @@
 // The list screens' shared shape on the program's own screens, logged in on the test dispatch server (the
 // parking scene's world, whose session brings the strip's clock): on every list screen at every screen size the
 // scroll arrows lie in the work rectangle, no control of the screen stands on the status strip, and the strip's
-// clock is drawn whole; in a world of long lists the up arrow shows only while the list is past its first row.
+// clock is drawn whole; in a world of long lists each arrow shows only while the list can scroll its way: the up
+// arrow while the list is past its first row, the down arrow while rows lie below its end.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -198,12 +199,25 @@ std::vector<std::uint32_t> repainted_pixels_in(parking_scene& scene, const rect&
     return pixels_in(scene.window, r);
 }
 
-// On every list screen at every size the up arrow shows, and takes the pen, only while the list is past its first
-// row: at the top it is hidden and the first row's right end, where it stands, is the row's (on the pen's path
-// and on the screen); the down arrow scrolls the lists that do not fit, the up arrow then shows, and scrolling
-// back hides it and leaves the first row whole again. Each change repaints the arrow's place as a whole repaint
-// would.
-TEST_P(list_screens, show_the_up_arrow_only_while_the_list_is_past_its_first_row) {
+// Whether the pen, put down anywhere in the rectangle, finds the arrow on layer 2 there.
+bool arrow_takes_the_pen(panel_base* shown, const image_button* arrow, const rect& r) {
+    for (int y = r.y + 1; y <= r.y + r.h; y += 2) {
+        for (int x = r.x + 1; x <= r.x + r.w; x += 2) {
+            if (shown->control_at(x, y, 2) == arrow) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// On every list screen at every size each arrow shows, and takes the pen, only while the list can scroll its way.
+// At the top the up arrow is hidden and the first row's right end, where it stands, is the row's (on the pen's
+// path and on the screen). The down arrow shows exactly while rows lie below the list's end: hidden where every
+// row fits; where they do not, it scrolls the list row by row, the up arrow shows, and at the end the down arrow
+// goes and leaves the last rows' right ends to them; scrolling back to the top brings it again and hides the up
+// arrow, leaving the first row whole again. Each change repaints the arrow's place as a whole repaint would.
+TEST_P(list_screens, show_each_arrow_only_while_the_list_can_scroll_its_way) {
     const platform::screen_size screen = GetParam();
     parking_scene scene;
     ASSERT_NO_FATAL_FAILURE(scene.open_world(long_lists(), "parking.script", {}, screen));
@@ -215,13 +229,18 @@ TEST_P(list_screens, show_the_up_arrow_only_while_the_list_is_past_its_first_row
         ASSERT_TRUE(parts.list && parts.up && parts.down) << "no list screen";
         list_view& list = *parts.list;
         const rect up = parts.up->get_rect();
-        ASSERT_GT(list.source()->row_count(), 0) << "no rows";
+        const rect down = parts.down->get_rect();
+        const int rows = list.source()->row_count();
+        ASSERT_GT(rows, 0) << "no rows";
 
         ASSERT_EQ(list.first_row(), 0);
+        const bool fits = list.rows_height() <= list.get_rect().h;
+        EXPECT_TRUE(!s.long_list || !fits) << "a long list that fits";
         EXPECT_FALSE(parts.up->is_visible());
         EXPECT_FALSE(parts.up->is_enabled());
-        EXPECT_TRUE(parts.down->is_visible());
-        EXPECT_TRUE(parts.down->is_enabled());
+        EXPECT_EQ(parts.down->is_visible(), !fits);
+        EXPECT_EQ(parts.down->is_enabled(), !fits);
+        EXPECT_EQ(arrow_takes_the_pen(shown, parts.down, down), !fits);
         // Where the up arrow stands over the first row the pen finds the row, and nothing of layer 2 above it.
         int under = 0;
         for (int y = up.y + 1; y <= up.y + up.h; y += 2) {
@@ -233,32 +252,47 @@ TEST_P(list_screens, show_the_up_arrow_only_while_the_list_is_past_its_first_row
             }
         }
         EXPECT_GT(under, 0) << "the up arrow's place holds no part of the first row";
-        const auto at_top = repainted_pixels_in(scene, up);
+        const auto up_at_top = repainted_pixels_in(scene, up);
+        const auto down_at_top = pixels_in(scene.window, down);
 
-        const bool fits = list.rows_height() <= list.get_rect().h;
-        EXPECT_TRUE(!s.long_list || !fits) << "a long list that fits";
-        scene.tap(*parts.down);
+        // Down to the end, one row a tap.
+        for (int row = 1; parts.down->is_visible() && row < rows; ++row) {
+            scene.tap(*parts.down);
+            EXPECT_EQ(list.first_row(), row);
+            EXPECT_TRUE(parts.up->is_visible());
+            EXPECT_TRUE(parts.up->is_enabled());
+        }
+        EXPECT_FALSE(parts.down->is_visible());
+        EXPECT_FALSE(parts.down->is_enabled());
+        EXPECT_FALSE(list.can_scroll_down());
+        EXPECT_FALSE(arrow_takes_the_pen(shown, parts.down, down));
+        EXPECT_EQ(pixels_in(scene.window, down), repainted_pixels_in(scene, down))
+            << "the down arrow's place not repainted";
         if (fits) {
             EXPECT_EQ(list.first_row(), 0);
             EXPECT_FALSE(parts.up->is_visible());
-            EXPECT_EQ(pixels_in(scene.window, up), at_top);
+            EXPECT_EQ(pixels_in(scene.window, up), up_at_top);
         } else {
-            EXPECT_EQ(list.first_row(), 1);
-            EXPECT_TRUE(parts.up->is_visible());
-            EXPECT_TRUE(parts.up->is_enabled());
-            EXPECT_EQ(shown->control_at(up.x + up.w / 2, up.y + up.h / 2, 2), parts.up);
+            EXPECT_GT(list.first_row(), 0);
+            EXPECT_LE(list.rows_height(), list.get_rect().h) << "rows left below the end";
+            EXPECT_TRUE(arrow_takes_the_pen(shown, parts.up, up));
             const auto shown_pixels = pixels_in(scene.window, up);
-            EXPECT_NE(shown_pixels, at_top);
-            EXPECT_EQ(shown_pixels, repainted_pixels_in(scene, up)) << "the arrow's place not repainted";
+            EXPECT_NE(shown_pixels, up_at_top);
+            EXPECT_EQ(shown_pixels, repainted_pixels_in(scene, up)) << "the up arrow's place not repainted";
 
-            scene.tap(*parts.up);
+            // Back up to the top, one row a tap.
+            for (int row = list.first_row() - 1; parts.up->is_visible() && row >= 0; --row) {
+                scene.tap(*parts.up);
+                EXPECT_EQ(list.first_row(), row);
+                EXPECT_TRUE(parts.down->is_visible());
+                EXPECT_TRUE(parts.down->is_enabled());
+            }
             EXPECT_EQ(list.first_row(), 0);
             EXPECT_FALSE(parts.up->is_visible());
             EXPECT_FALSE(parts.up->is_enabled());
-            EXPECT_EQ(pixels_in(scene.window, up), at_top) << "the first row's end not repainted whole";
+            EXPECT_EQ(pixels_in(scene.window, up), up_at_top) << "the first row's end not repainted whole";
+            EXPECT_EQ(pixels_in(scene.window, down), down_at_top) << "the down arrow's place not repainted";
         }
-        EXPECT_TRUE(parts.down->is_visible());
-        EXPECT_TRUE(parts.down->is_enabled());
         scene.manager->pop_panel();
         scene.run();
     }

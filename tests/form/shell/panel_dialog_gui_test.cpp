@@ -1,6 +1,10 @@
 // The message dialog with the panel manager: both kinds, sounds, one answer per tap, an empty callback, Enter,
-// a covering panel, its layout on small screens and with tall texts, and its golden pictures.
+// a covering panel, its layout on small screens and with tall texts, its half-transparent frame through repaints
+// of parts of it, and its golden pictures.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "form/controls/frame_text_button.h"
 #include "form/controls/image_control.h"
@@ -10,6 +14,7 @@
 #include "form/shell/panel_dialog_gui.h"
 #include "platform/headless.h"
 #include "tests/form/controls/control_scene.h"
+#include "tests/form/form_fixture.h"
 
 namespace zel::form::test {
 namespace {
@@ -163,6 +168,47 @@ TEST_F(dialog_scene, tall_frame_pictures_on_a_small_screen_leave_no_room_for_the
     dialog->body()->set_text(L"Текст, которому нет места, и ещё немного");
     run();
     EXPECT_EQ(platform::headless::window_pixels(window, w, h), before) << "the body must draw nothing";
+}
+
+// How many pixels differ between two pictures of the same size.
+int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        count += a[i] != b[i] ? 1 : 0;
+    }
+    return count + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// The frame's pieces half-transparent dark: each paint blends them over what lies under them. Repaints of small
+// parts of the box (a corner of the top and of the bottom piece, a spot inside the text, again and again) leave
+// the window as first painted, and the back buffer, on which every later paint and screen is drawn, the same as
+// the window: a piece drawn whole for a part of it must not darken the rest of it there.
+TEST_F(dialog_scene, repaints_of_parts_leave_the_half_transparent_frame_as_first_painted) {
+    const std::uint32_t dark = 0x80101418;
+    skin_.write_library("skin_black_help", {{2019, zel::test::solid_png(40, 60, dark)},
+                                            {2020, zel::test::solid_png(40, 8, dark)},
+                                            {2021, zel::test::solid_png(40, 40, dark)},
+                                            {2022, zel::test::solid_png(64, 64, 0xFF646464)},
+                                            {2023, zel::test::solid_png(64, 64, 0xFF1A5EBB)},
+                                            {2024, zel::test::solid_png(64, 64, 0xFFE37512)}});
+    open({240, 320, 96}, nullptr);
+    ask(dialog_request::message, L"Вас ждут у подъезда");
+    const rect top = dialog->frame_piece(2)->get_rect();
+    const rect bottom = dialog->frame_piece(0)->get_rect();
+    const rect text = dialog->body()->get_rect_c();
+    int w = 0, h = 0;
+    const auto first = platform::headless::window_pixels(window, w, h);
+    ASSERT_EQ(differing(zel::test::pixels_of(*manager->back_buffer()), first), 0);
+    for (int i = 0; i < 3; ++i) {
+        for (const rect& part : {rect{top.x, top.y, 6, 6}, rect{bottom.x + bottom.w - 6, bottom.y + bottom.h - 6, 6, 6},
+                                 rect{text.x + 2, text.y + 2, 4, 4}}) {
+            manager->invalidate_rect(part);
+            run();
+        }
+    }
+    EXPECT_EQ(differing(platform::headless::window_pixels(window, w, h), first), 0);
+    EXPECT_EQ(differing(zel::test::pixels_of(*manager->back_buffer()), first), 0)
+        << "pixels of the back buffer blended again outside the repainted parts";
 }
 
 TEST_F(dialog_scene, both_kinds_match_their_goldens) {
