@@ -39,7 +39,7 @@
 //
 //   state     event                                    next
 //   laid      start: servers, receiver, the program    running
-//   running   "fix" on its standard output             running   the receiver moves on; "LAT LON" answered
+//   running   "fix" on its standard output             running   the receiver moves on; "LAT LON KMH" answered
 //   running   it ends, or the time limit passes        checked   (killed at the limit)
 #pragma once
 
