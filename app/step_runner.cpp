@@ -36,6 +36,7 @@ constexpr int ran_out_exit_code = 4;
 constexpr milliseconds check_pause{5};
 constexpr int64_t virtual_step_ms = 1000;
 constexpr double position_tolerance = 0.00001; // degrees
+constexpr double speed_tolerance = 0.01;       // km/h
 constexpr std::size_t max_route_line = 200;
 
 std::string quoted(const std::wstring& text) {
@@ -62,9 +63,16 @@ int shown_panel_id() {
     return panel ? panel->panel_id() : -1000;
 }
 
-// "LAT LON" in decimal degrees, blanks around and between.
-std::optional<std::pair<double, double>> position_of(const std::string& line) {
-    double values[2] = {};
+// The fix the receiver sends next.
+struct route_fix {
+    double latitude = 0;
+    double longitude = 0;
+    double kmh = 0;
+};
+
+// "LAT LON KMH" (decimal degrees, the speed in km/h), blanks around and between.
+std::optional<route_fix> route_fix_of(const std::string& line) {
+    double values[3] = {};
     const char* at = line.data();
     const char* const end = line.data() + line.size();
     for (double& value : values) {
@@ -80,10 +88,10 @@ std::optional<std::pair<double, double>> position_of(const std::string& line) {
     while (at < end && (*at == ' ' || *at == '\t')) {
         ++at;
     }
-    if (at != end || std::fabs(values[0]) > 90 || std::fabs(values[1]) > 180) {
+    if (at != end || std::fabs(values[0]) > 90 || std::fabs(values[1]) > 180 || values[2] < 0) {
         return std::nullopt;
     }
-    return std::make_pair(values[0], values[1]);
+    return route_fix{values[0], values[1], values[2]};
 }
 
 } // namespace
@@ -270,16 +278,18 @@ std::string step_runner::drive(const step& s) {
         case input::line:
             break;
         }
-        const auto position = position_of(line);
-        if (!position) {
+        const auto sent = route_fix_of(line);
+        if (!sent) {
             return "unreadable line \"" + line + "\"";
         }
-        const auto [latitude, longitude] = *position;
+        // The position alone would take a car that stops for its last moving fix, still read at the same place:
+        // the second after would go on at the old speed.
         const bool reached = wait_until(
             [&] {
                 const gps::gps_fix reading = parts_.receiver->fix();
-                return reading.valid && std::fabs(reading.latitude - latitude) <= position_tolerance &&
-                       std::fabs(reading.longitude - longitude) <= position_tolerance;
+                return reading.valid && std::fabs(reading.latitude - sent->latitude) <= position_tolerance &&
+                       std::fabs(reading.longitude - sent->longitude) <= position_tolerance &&
+                       std::fabs(reading.speed - sent->kmh) <= speed_tolerance;
             },
             s.limit);
         if (!reached) {

@@ -9,7 +9,8 @@
 //                                    --fails--> "step N: <line>: <reason>" (error), exit code 3
 //
 // Both ends go through process_control; the program's own ends (a close step among them) keep theirs. drive
-// talks to the runner on the other side by lines: "fix" out, "LAT LON" in.
+// talks to the runner on the other side by lines: "fix" out, "LAT LON KMH" in (the fix the receiver sends now),
+// and its second passes once the receiver reads that position at that speed.
 //
 // UI thread only. The receiver's reading comes from the GPS device's threads, the recorder's texts from drawing.
 #pragma once
@@ -40,7 +41,7 @@ public:
         gps::gps_manager* gps = nullptr;
         gps::fix_source* receiver = nullptr;
         screen_texts* texts = nullptr; // installed as the text recorder
-        int route_in = 0;              // drive reads "LAT LON" lines here (-1: closed)
+        int route_in = 0;              // drive reads "LAT LON KMH" lines here (-1: closed)
         int route_out = 1;             // and writes "fix" lines here
     };
 

@@ -1,8 +1,10 @@
 #include "tests/journeys/journey_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -141,8 +143,8 @@ std::string expand_includes(const fs::path& file, const std::string& size) {
 
 namespace {
 
-// The run's folder name: a run with split answers (MORVIK_DISPATCH_SPLIT, which the dispatch server reads) has
-// its own, so that it may run beside the plain one.
+// The run's folder name before its unique end: a run with split answers (MORVIK_DISPATCH_SPLIT, which the
+// dispatch server reads) says so.
 std::string run_name(const std::string& name, const std::string& size) {
     const char* split = std::getenv("MORVIK_DISPATCH_SPLIT");
     const std::string given = split ? split : "";
@@ -150,11 +152,23 @@ std::string run_name(const std::string& name, const std::string& size) {
     return name + "_" + size + (mode.empty() || mode == "off" ? "" : "_split_" + mode);
 }
 
+// A new folder runs/NAME.XXXXXX: runs of one journey at once (two ctest runs of one build folder) would otherwise
+// share the program's folder, its main.id and its log, and remove each other's files.
+fs::path new_run_folder(const std::string& name) {
+    const fs::path runs = fs::current_path() / "runs";
+    fs::create_directories(runs);
+    std::string pattern = (runs / (name + ".XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a run's folder in " + runs.string() + ": " + std::strerror(errno));
+    }
+    return pattern;
+}
+
 } // namespace
 
 journey_run::journey_run(std::string name, std::string size)
     : name_(std::move(name)), size_(std::move(size)), source_(source_file("tests/journeys/" + name_)),
-      folder_(fs::current_path() / "runs" / run_name(name_, size_)) {}
+      folder_(new_run_folder(run_name(name_, size_))) {}
 
 journey_run::settings journey_run::read_settings() const {
     settings wanted;
@@ -194,8 +208,6 @@ journey_run::settings journey_run::read_settings() const {
 }
 
 void journey_run::lay_folder() {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     const fs::path built = MORVIK_TERMINAL;
     link_or_copy(built, folder_ / "morvik");
     link_or_copy(built.parent_path() / "skin", folder_ / "skin");

@@ -30,16 +30,16 @@
 // MORVIK_REAL_FONT_SNAPSHOTS naming a folder, the program draws with the real font and the snapshots are copied
 // to FOLDER/SIZE/NAME.png in place of that comparison (scripts/contact_sheet).
 //
-// The run's folder is runs/NAME_SIZE/ under the working directory (runs/NAME_SIZE_split_MODE/ when
-// MORVIK_DISPATCH_SPLIT has the test dispatch server split its answers): the program folder (morvik hard-linked, the
-// built skin and sound folders, no "cache/servers"), the expanded files, the servers' transcripts
-// (dispatch_server.log, login_server.log, http_server.log and the requests under http/), the program's log
-// (morvik.log), its snapshots and the stand-ins' record (ran.txt). A passing run removes it; a failing one keeps
-// it and names it.
+// Each run makes a folder of its own, runs/NAME_SIZE.XXXXXX/ under the working directory (XXXXXX unique;
+// runs/NAME_SIZE_split_MODE.XXXXXX/ when MORVIK_DISPATCH_SPLIT has the test dispatch server split its answers), so
+// that runs of one journey at once keep apart: the program folder (morvik hard-linked, the built skin and sound
+// folders, no "cache/servers"), the expanded files, the servers' transcripts (dispatch_server.log,
+// login_server.log, http_server.log and the requests under http/), the program's log (morvik.log), its snapshots
+// and the stand-ins' record (ran.txt). A passing run removes it; a failing one keeps it and names it.
 //
 //   state     event                                    next
 //   laid      start: servers, receiver, the program    running
-//   running   "fix" on its standard output             running   the receiver moves on; "LAT LON" answered
+//   running   "fix" on its standard output             running   the receiver moves on; "LAT LON KMH" answered
 //   running   it ends, or the time limit passes        checked   (killed at the limit)
 #pragma once
 
@@ -51,7 +51,8 @@ namespace zel::test {
 
 class journey_run {
 public:
-    // The journey's folder under tests/journeys/ and the screen ("480x800" or "800x480").
+    // The journey's folder under tests/journeys/ and the screen ("480x800" or "800x480"); makes the run's
+    // folder (std::runtime_error when it cannot).
     journey_run(std::string name, std::string size);
 
     // Lays the folder, runs the program to its end and checks; the problems found, none when the run passed.

@@ -1,7 +1,9 @@
 // One case per journey and screen size, journey.NAME_480x800 and journey.NAME_800x480 (MORVIK_JOURNEYS: the
-// journeys' folder names, comma-separated). A case fails with every problem its run found and the folder kept.
+// journeys' folder names, comma-separated). A case fails with every problem its run found and the folder kept;
+// each run has a folder of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -28,6 +30,17 @@ private:
     const std::string name_;
     const std::string size_;
 };
+
+// Two runs of one journey at once (two ctest runs of one build folder) keep their files apart.
+TEST(journey_run, runs_of_one_journey_have_folders_of_their_own) {
+    const zel::test::journey_run first("road", "480x800");
+    const zel::test::journey_run second("road", "480x800");
+    EXPECT_NE(first.folder(), second.folder());
+    for (const zel::test::journey_run* run : {&first, &second}) {
+        EXPECT_TRUE(std::filesystem::is_directory(run->folder())) << run->folder();
+        std::filesystem::remove_all(run->folder());
+    }
+}
 
 const bool registered = [] {
     std::istringstream names(MORVIK_JOURNEYS);

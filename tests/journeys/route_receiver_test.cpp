@@ -1,6 +1,6 @@
-// The journeys' and the trial's receiver: what it answers to "fix" is what its sentences carry, read back through
-// the program's own NMEA parser from the pseudo-terminal; a loop goes on from its last point to its first; route
-// files are read (points, drives at a speed, stands) or refused by line.
+// The journeys' and the trial's receiver: what it answers to "fix" (position and speed) is what its sentences
+// carry, read back through the program's own NMEA parser from the pseudo-terminal; a loop goes on from its last
+// point to its first; route files are read (points, drives at a speed, stands) or refused by line.
 #include "tools/gps_receiver/route_receiver.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +79,20 @@ private:
     std::string buffer_;
 };
 
-std::pair<double, double> position_of(const std::string& answer) {
-    double latitude = 0, longitude = 0;
-    EXPECT_EQ(std::sscanf(answer.c_str(), "%lf %lf", &latitude, &longitude), 2) << answer;
-    return {latitude, longitude};
+struct answered_fix {
+    double latitude = 0;
+    double longitude = 0;
+    double kmh = 0;
+};
+
+// "LAT LON KMH": the answer to "fix".
+answered_fix fix_of(const std::string& answer) {
+    answered_fix fix;
+    int used = 0;
+    EXPECT_EQ(std::sscanf(answer.c_str(), "%lf %lf %lf%n", &fix.latitude, &fix.longitude, &fix.kmh, &used), 3)
+        << answer;
+    EXPECT_EQ(static_cast<size_t>(used), answer.size()) << answer;
+    return fix;
 }
 
 TEST(route_receiver, answers_the_position_its_sentences_carry_with_the_speed_of_the_step) {
@@ -100,18 +110,22 @@ TEST(route_receiver, answers_the_position_its_sentences_carry_with_the_speed_of_
         SCOPED_TRACE(c.what);
         route_receiver receiver({c.from, c.to}, 1600056300);
         receiver_reader reader(receiver.path());
-        const auto [latitude, longitude] = position_of(receiver.next());
+        const auto [latitude, longitude, kmh] = fix_of(receiver.next());
         EXPECT_NEAR(latitude, c.to.latitude, 0.0000002);
         EXPECT_NEAR(longitude, c.to.longitude, 0.0000002);
         const int first_second = (1600056300 + 1) % 86400;
         ASSERT_TRUE(reader.reaches(latitude, longitude, first_second))
             << "the sentences never carried " << latitude << " " << longitude;
         EXPECT_NEAR(reader.fix.speed, c.metres * 3.6, c.metres * 3.6 * 0.01 + 0.1) << "km/h over one second";
+        // The speed answered tells this fix from the one before at the same place (a car that stops).
+        EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
         EXPECT_TRUE(reader.fix.fix_3d);
         // Past the end the last point stays, standing.
-        EXPECT_EQ(position_of(receiver.next()), std::make_pair(latitude, longitude));
+        const answered_fix stood = fix_of(receiver.next());
+        EXPECT_EQ(std::make_pair(stood.latitude, stood.longitude), std::make_pair(latitude, longitude));
         ASSERT_TRUE(reader.reaches(latitude, longitude, first_second + 1));
         EXPECT_EQ(reader.fix.speed, 0.0);
+        EXPECT_EQ(stood.kmh, 0.0);
     }
 }
 
@@ -171,13 +185,14 @@ TEST(route_receiver, a_loop_goes_on_from_its_last_point_to_its_first) {
     const route_point last{55.7529560, 37.6261300}; // 100 m north
     route_receiver receiver({first, last}, 1600056300, route_receiver::at_end::loop);
     receiver_reader reader(receiver.path());
-    const auto [last_latitude, last_longitude] = position_of(receiver.next());
+    const auto [last_latitude, last_longitude, last_kmh] = fix_of(receiver.next());
     ASSERT_TRUE(reader.reaches(last_latitude, last_longitude, (1600056300 + 1) % 86400));
-    const auto [latitude, longitude] = position_of(receiver.next());
+    const auto [latitude, longitude, kmh] = fix_of(receiver.next());
     EXPECT_NEAR(latitude, first.latitude, 0.0000002);
     EXPECT_NEAR(longitude, first.longitude, 0.0000002);
     ASSERT_TRUE(reader.reaches(latitude, longitude, (1600056300 + 2) % 86400));
     EXPECT_NEAR(reader.fix.speed, 360.0, 3.7) << "km/h back over the 100 m in one second";
+    EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr double earth_radius_m = 6371000.0;
 constexpr double metres_per_second_in_knots = 3600.0 / 1852.0;
+constexpr double kmh_in_knot = 1.852;
 constexpr double pi = 3.14159265358979323846;
 // A route's speeds, and its length: a point a second for a week at most.
 constexpr double min_kmh = 1;
@@ -154,9 +156,9 @@ std::string route_receiver::next() {
     ++seconds_;
     send();
     const route_point& point = route_[at_];
-    char text[64];
-    std::snprintf(text, sizeof text, "%.8f %.8f", nmea_of(point.latitude, 2).degrees,
-                  nmea_of(point.longitude, 3).degrees);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.8f %.8f %.3f", nmea_of(point.latitude, 2).degrees,
+                  nmea_of(point.longitude, 3).degrees, sent_kmh_);
     return text;
 }
 
@@ -179,9 +181,12 @@ void route_receiver::send() {
     char date[40];
     std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::snprintf(date, sizeof date, "%02d%02d%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year % 100);
+    char speed[48];
+    std::snprintf(speed, sizeof speed, "%.2f", knots);
+    sent_kmh_ = std::strtod(speed, nullptr) * kmh_in_knot;
     char rmc[160];
-    std::snprintf(rmc, sizeof rmc, "GPRMC,%s,A,%s,%s,%s,%s,%.2f,%.1f,%s,,,A", time, latitude.text.c_str(), north,
-                  longitude.text.c_str(), east, knots, course, date);
+    std::snprintf(rmc, sizeof rmc, "GPRMC,%s,A,%s,%s,%s,%s,%s,%.1f,%s,,,A", time, latitude.text.c_str(), north,
+                  longitude.text.c_str(), east, speed, course, date);
     char gga[160];
     std::snprintf(gga, sizeof gga, "GPGGA,%s,%s,%s,%s,%s,1,08,0.9,150.5,M,14.0,M,,", time, latitude.text.c_str(), north,
                   longitude.text.c_str(), east);

@@ -48,8 +48,9 @@ public:
     const std::string& path() const {
         return pty_.path();
     }
-    // Moves on to the next point and sends it; returns "LAT LON" of the point now sent, in decimal degrees as
-    // the sentences carry them (degrees and minutes to five decimals).
+    // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position in decimal
+    // degrees and the speed in km/h as the sentences carry them (degrees and minutes to five decimals, knots to
+    // two). The speed tells a car that stops from its last moving fix at the same place.
     std::string next();
 
 private:
@@ -58,8 +59,9 @@ private:
     std::vector<route_point> route_;
     at_end end_;
     size_t at_ = 0;
-    size_t from_ = 0;    // the point before at_, when the last next() moved
-    bool moved_ = false; // the last next() moved to another point
+    size_t from_ = 0;     // the point before at_, when the last next() moved
+    bool moved_ = false;  // the last next() moved to another point
+    double sent_kmh_ = 0; // the speed of the sentences sent, as a reader of their knots gets it
     int64_t seconds_;
     nmea_pty pty_{0};
 };
