@@ -67,6 +67,14 @@ int32_t main_area_id(const controller& ctl) {
     return session && session->area_id ? static_cast<int32_t>(*session->area_id != 0) : 0;
 }
 
+// A list tab that is not open: hidden, and the arrows are not its (shown always, they covered the last rows'
+// right ends, a price or the stars, where nothing scrolled).
+void close_list(list_view& v) {
+    v.set_enabled(false);
+    v.set_visible(false);
+    v.set_scroll_buttons(nullptr, nullptr);
+}
+
 } // namespace
 
 panel_work_execute::panel_work_execute(manager_2& form) : form_(form) {}
@@ -275,11 +283,8 @@ void panel_work_execute::on_tab_tariff() {
         return;
     }
     view_->set_visible(true);
-    for (list_view* v : {areas_view_, orders_view_}) {
-        v->set_enabled(false);
-        v->set_visible(false);
-        v->set_scroll_buttons(nullptr, nullptr);
-    }
+    close_list(*areas_view_);
+    close_list(*orders_view_);
     update_tariff_scroll_buttons();
     form_.invalidate_rect(own_rect());
 }
@@ -328,10 +333,7 @@ void panel_work_execute::on_tab_areas() {
 void panel_work_execute::open_list(list_view& open, list_view& closed) {
     open.set_enabled(true);
     open.set_visible(true);
-    closed.set_enabled(false);
-    closed.set_visible(false);
-    // Shown always, the arrows covered the last rows' right ends (a price, the stars) where nothing scrolled.
-    closed.set_scroll_buttons(nullptr, nullptr);
+    close_list(closed);
     open.set_scroll_buttons(up_, down_);
     view_->set_visible(false);
     form_.invalidate_rect(own_rect());
