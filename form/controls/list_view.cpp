@@ -92,7 +92,21 @@ void list_view::on_pen_up(int x, int y) {
 }
 
 bool list_view::can_scroll_down() const {
-    return first_row() < row_count() - 1 && rows_height() > rect_.h;
+    const int count = row_count();
+    int row = first_row();
+    if (row >= count - 1) {
+        return false;
+    }
+    // Only whether the rows overflow the view: the heights are not negative, so the sum stops once it does,
+    // after a screenful of rows however long the list.
+    int height = 0;
+    for (; row < count; ++row) {
+        height += row_size(row).height;
+        if (height > rect_.h) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void list_view::scroll_up() {

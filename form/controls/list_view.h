@@ -85,7 +85,8 @@ public:
     bool can_scroll_up() const {
         return first_row() > 0;
     }
-    // The first visible row is not the last and the rows from it do not fit in the view.
+    // The first visible row is not the last and the rows from it do not fit in the view. It measures rows only
+    // until they overflow: a screenful, however long the list.
     bool can_scroll_down() const;
 
     row_hit row_at(int x, int y) const;

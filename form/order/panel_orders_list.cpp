@@ -232,7 +232,39 @@ void panel_orders_list::refresh() {
 }
 
 void panel_orders_list::build_rows() {
-    const auto list = controller::instance()->get_orders_1();
+    auto list = controller::instance()->get_orders_1();
+    int inserted = 0;
+    if (rows_follow(list)) {
+        // What the merge would build, without its maps: each row in its place with its current record, the
+        // orders behind them in list 1 above them, the latest on top.
+        inserted = static_cast<int>(list.size() - rows_.size());
+        std::reverse(list.begin(), list.end());
+        rows_ = std::move(list);
+    } else {
+        inserted = merge_rows(list);
+    }
+    if (inserted > 0 && now_seconds() - last_scroll_ > keep_place_seconds && view_) {
+        view_->reset_first_row();
+        form_.invalidate_rect(view_->get_rect());
+    }
+}
+
+bool panel_orders_list::rows_follow(const std::vector<order_ptr>& list) const {
+    // List 1 holds each "s-id" once, in arrival order, and the store puts a replaced order at its old place: the
+    // rows of the last build are list 1 reversed until an order leaves it or the list is refilled.
+    const size_t held = rows_.size();
+    if (held > list.size()) {
+        return false;
+    }
+    for (size_t n = 0; n < held; ++n) {
+        if (rows_[n]->s_id != list[held - 1 - n]->s_id) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int panel_orders_list::merge_rows(const std::vector<order_ptr>& list) {
     // Each "s-id" of list 1 to its first record. The views point into the records, which list keeps alive.
     std::unordered_map<std::wstring_view, const order_ptr*> current;
     current.reserve(list.size());
@@ -261,10 +293,7 @@ void panel_orders_list::build_rows() {
     std::reverse(added.begin(), added.end());
     added.insert(added.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     rows_ = std::move(added);
-    if (inserted > 0 && now_seconds() - last_scroll_ > keep_place_seconds && view_) {
-        view_->reset_first_row();
-        form_.invalidate_rect(view_->get_rect());
-    }
+    return inserted;
 }
 
 void panel_orders_list::sort_rows() {

@@ -101,6 +101,11 @@ public:
 private:
     // Mode 1: the merge that keeps the driver's place.
     void build_rows();
+    // Whether the rows are the first orders of list 1, latest on top: then the merge leaves them in place with
+    // their current records and puts the rest of list 1 above them, which build_rows does without the merge.
+    bool rows_follow(const std::vector<order_ptr>& list) const;
+    // The merge by "s-id" (any rows): sets the rows and answers how many orders were inserted.
+    int merge_rows(const std::vector<order_ptr>& list);
     // Mode 2: list 2 by the time of the orders.
     void sort_rows();
     // Sized to the rows; added places flagged new, the others unchanged.
