@@ -119,12 +119,13 @@ TEST(onway_screen, TheTimerCountsFromTheScreensStatusStampAndIsZeroForAnotherOrd
 // --- a wall clock set while the screens count
 
 // The wall clock set forward or back (a time sync, a person's hand) while a screen counts: every text the whole
-// screen draws (the offer's countdown, the on-the-way timer, the minutes to a preliminary order's time on the
-// card, the strip's clock) reads as it does after the same time without the setting.
+// screen draws (the offer's countdown, the minutes to a preliminary order's time on the card, the strip's clock)
+// and the on-the-way timer's painted digits read as they do after the same time without the setting.
 TEST(clock_set_screens, ASettingOfTheWallClockChangesNoCountdownTimerOrTimeShown) {
     struct screen_case {
         const char* name;
         std::function<void(onway_scene&)> open;
+        std::function<std::wstring(onway_scene&)> digits; // drawn as pictures, not as a text
     };
     const auto offer = [](onway_scene& s) {
         offer_record record;
@@ -139,7 +140,9 @@ TEST(clock_set_screens, ASettingOfTheWallClockChangesNoCountdownTimerOrTimeShown
                                  std::to_string(session_dt_ms + 30 * 60 * 1000));
         s.open_onway(setup);
     };
-    const screen_case screens[] = {{"offer countdown", offer}, {"on the way", onway}};
+    const auto no_digits = [](onway_scene&) { return std::wstring(); };
+    const auto timer_digits = [](onway_scene& s) { return s.panel(21).card()->painted_digits(); };
+    const screen_case screens[] = {{"offer countdown", offer, no_digits}, {"on the way", onway, timer_digits}};
     constexpr int64_t hour_ms = 3'600'000;
     const int64_t settings_ms[] = {hour_ms, -hour_ms, 24 * hour_ms, -5'000};
     for (const screen_case& c : screens) {
@@ -160,6 +163,7 @@ TEST(clock_set_screens, ASettingOfTheWallClockChangesNoCountdownTimerOrTimeShown
             for (const drawn_text& t : s.screen_texts()) {
                 out.push_back(t.text);
             }
+            out.push_back(c.digits(s));
             return out;
         };
         const std::vector<std::wstring> unset = texts_after(std::nullopt);
