@@ -3,9 +3,9 @@
 // subtraction, it wraps). Tests install a clock_source (see manual_clock) and step it instead of sleeping.
 //
 // The wall clock may be set while the program runs (a time sync, a person's hand). The steady clock is the
-// wall clock as it read when the source was installed, moved on only by the time that passes: every duration
-// the program measures (the ride, the waiting, countdowns, the server clock) is read from it, so a setting of
-// the wall clock changes none of them. The wall clock stamps only what leaves the program or outlives it (the
+// wall clock as the source first read it, moved on only by the time that passes: every duration the program
+// measures (the ride, the waiting, countdowns, the server clock) is read from it, so a setting of the wall
+// clock changes none of them. The wall clock stamps only what leaves the program or outlives it (the
 // wire, files, the log); wall_offset_seconds converts between the two.
 #pragma once
 
