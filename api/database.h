@@ -74,7 +74,7 @@ namespace zel_api {
 // The moment an order of list 4 first arrived with a status (2: on the way, 3: at the address).
 struct status_stamp {
     std::wstring order_id; // empty before the first
-    int64_t time = 0;      // now_seconds when it arrived; 0 before the first
+    int64_t time = 0;      // steady_seconds when it arrived; 0 before the first
 };
 using order_stamp = status_stamp;
 

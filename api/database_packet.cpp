@@ -253,7 +253,7 @@ void database::apply_order(const json::value& object) {
     // Each order is stamped once per status: a repeated status keeps the first time.
     for (auto [status, stamp] : {std::pair{2, &status2_stamp_}, std::pair{3, &status3_stamp_}}) {
         if (*fresh->s == status && stamp->order_id != fresh->s_id) {
-            *stamp = {fresh->s_id, zel::now_seconds()};
+            *stamp = {fresh->s_id, zel::steady_seconds()};
         }
     }
 }

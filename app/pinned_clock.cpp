@@ -13,14 +13,26 @@ pinned_clock::pinned_clock(int64_t seconds) {
 void pinned_clock::pin(int64_t seconds) {
     const uint64_t display = platform::headless::now_ms();
     std::lock_guard guard(lock_);
-    pinned_ms_ = seconds * 1000;
-    display_at_pin_ = display;
+    wall_ = {seconds * 1000, display};
+    steady_ = wall_;
+}
+
+void pinned_clock::set_wall(int64_t seconds) {
+    const uint64_t display = platform::headless::now_ms();
+    std::lock_guard guard(lock_);
+    wall_ = {seconds * 1000, display};
 }
 
 int64_t pinned_clock::wall_ms() {
     const uint64_t display = platform::headless::now_ms();
     std::lock_guard guard(lock_);
-    return pinned_ms_ + (static_cast<int64_t>(display) - static_cast<int64_t>(display_at_pin_));
+    return wall_.at(display);
+}
+
+int64_t pinned_clock::steady_ms() {
+    const uint64_t display = platform::headless::now_ms();
+    std::lock_guard guard(lock_);
+    return steady_.at(display);
 }
 
 uint64_t pinned_clock::monotonic_ms() {

@@ -117,9 +117,16 @@ void step_runner::run() {
 
 std::string step_runner::run_step(const step& s) {
     using kind = step::kind;
+    if (s.what != kind::clock) {
+        leading_ = false;
+    }
     switch (s.what) {
     case kind::clock:
-        parts_.clock->pin(s.number);
+        if (leading_) {
+            parts_.clock->pin(s.number);
+        } else {
+            parts_.clock->set_wall(s.number);
+        }
         return {};
     case kind::wait_panel:
         if (!wait_until([&] { return shown_panel_id() == s.number; }, s.limit)) {

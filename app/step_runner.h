@@ -8,6 +8,9 @@
 //   step N logged -> dispatch -> run --ok--> next step ... steps run out: "the steps ran out", exit code 4
 //                                    --fails--> "step N: <line>: <reason>" (error), exit code 3
 //
+// The clock steps before any other step pin the start (the wall and the steady clock); a later one sets the wall
+// clock alone, as a time sync does while the program runs.
+//
 // Both ends go through process_control; the program's own ends (a close step among them) keep theirs. drive
 // talks to the runner on the other side by lines: "fix" out, "LAT LON KMH" in (the fix the receiver sends now),
 // and its second passes once the receiver reads that position at that speed.
@@ -75,6 +78,9 @@ private:
     const parts parts_;
     std::string route_buffer_; // bytes of route_in after the last whole line
     bool route_closed_;
+    // No step but clock steps has run yet: a clock step pins the start (both clocks); later ones set the wall
+    // clock alone.
+    bool leading_ = true;
 };
 
 } // namespace zel::app

@@ -579,7 +579,7 @@ void controller::send_gps_position(const gps::location& fix) {
     if (server_index_.load() == -1 || fix.accuracy > good_accuracy) {
         return;
     }
-    const int64_t now = now_seconds();
+    const int64_t now = steady_seconds();
     gps::location position;
     position.accuracy = fix.accuracy;
     position.altitude = fix.altitude;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 namespace zel {
 namespace {
@@ -16,6 +17,11 @@ public:
     uint64_t monotonic_ms() override {
         using namespace std::chrono;
         return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    int64_t steady_ms() override {
+        // The pair is read once, at the first use; both clocks advance together from there.
+        static const std::pair<int64_t, uint64_t> start{wall_ms(), monotonic_ms()};
+        return start.first + static_cast<int64_t>(monotonic_ms() - start.second);
     }
 };
 
@@ -36,9 +42,33 @@ int64_t clock::now_ms() {
     return source().wall_ms();
 }
 
-int64_t clock::now_seconds() {
-    const int64_t ms = now_ms();
+namespace {
+
+// Whole seconds, rounded toward minus infinity.
+int64_t floor_seconds(int64_t ms) {
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+} // namespace
+
+int64_t clock::now_seconds() {
+    return floor_seconds(now_ms());
+}
+
+int64_t clock::steady_ms() {
+    return source().steady_ms();
+}
+
+int64_t clock::steady_seconds() {
+    return floor_seconds(steady_ms());
+}
+
+int64_t clock::wall_offset_seconds() {
+    clock_source& clocks = source();
+    const int64_t steady = clocks.steady_ms();
+    const int64_t difference = clocks.wall_ms() - steady;
+    // Rounded: the two readings are a moment apart, and a clock never set must give exactly 0.
+    return difference >= 0 ? (difference + 500) / 1000 : -((-difference + 500) / 1000);
 }
 
 uint32_t clock::tick_ms() {

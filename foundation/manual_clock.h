@@ -1,5 +1,7 @@
 // A clock that moves only when told to: tests install it with clock::set_source and step it. Installing it
-// replaces the system clocks for the whole process until it is destroyed.
+// replaces the system clocks for the whole process until it is destroyed. The steady clock starts at the wall
+// clock's first reading and moves with the monotonic one: advance_ms moves all three, set_wall_ms the wall
+// clock alone.
 #pragma once
 
 #include "foundation/clock.h"
@@ -11,7 +13,7 @@ namespace zel {
 class manual_clock : public clock_source {
 public:
     explicit manual_clock(int64_t wall_ms = 1'600'000'000'000LL, uint64_t monotonic_ms = 1'000'000)
-        : wall_(wall_ms), monotonic_(monotonic_ms) {
+        : wall_(wall_ms), monotonic_(monotonic_ms), steady_start_(wall_ms), monotonic_start_(monotonic_ms) {
         clock::set_source(this);
     }
     ~manual_clock() override {
@@ -25,6 +27,9 @@ public:
     }
     uint64_t monotonic_ms() override {
         return monotonic_.load();
+    }
+    int64_t steady_ms() override {
+        return steady_start_ + static_cast<int64_t>(monotonic_.load() - monotonic_start_);
     }
 
     // Moves both clocks forward.
@@ -40,6 +45,8 @@ public:
 private:
     std::atomic<int64_t> wall_;
     std::atomic<uint64_t> monotonic_;
+    const int64_t steady_start_;
+    const uint64_t monotonic_start_;
 };
 
 } // namespace zel

@@ -6,7 +6,7 @@ namespace zel {
 
 int64_t server_clock::set_server_time(int64_t server_ms) {
     const int64_t seconds = server_ms / 1000;
-    offset_.store(seconds - now_seconds());
+    offset_.store(seconds - steady_seconds());
     return seconds;
 }
 
@@ -17,7 +17,7 @@ int64_t server_clock::store_server_seconds(int64_t tzo_ms) {
 }
 
 int64_t server_clock::server_now() const {
-    return now_seconds() + offset_.load();
+    return steady_seconds() + offset_.load();
 }
 
 } // namespace zel

@@ -80,7 +80,7 @@ void sound_player::enqueue(int sound_id, int32_t delay_seconds) {
     if (!queue_.empty() && queue_.front().sound_id == sound_id) {
         return;
     }
-    queue_.push_back({sound_id, now_seconds() + delay_seconds});
+    queue_.push_back({sound_id, steady_seconds() + delay_seconds});
     queued_.notify_all();
 }
 
@@ -135,7 +135,7 @@ void sound_player::thread_proc() {
             }
             more = !queue_.empty();
         }
-        if (have && next.expiry >= now_seconds()) {
+        if (have && next.expiry >= steady_seconds()) {
             play_file(next.sound_id);
         }
         const bool quiet = !quiet_ || quiet_();

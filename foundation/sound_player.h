@@ -2,8 +2,8 @@
 // a burst of events neither cuts sounds off nor piles up stale ones.
 //
 // Queue: first in, first out; a request is dropped when the entry at the front has the same sound id (only
-// the front is compared). An entry expires at now_seconds + its delay (play uses 1 s, so a sound must be
-// reached by the end of the next whole second): the thread drops it unplayed once now_seconds is past that.
+// the front is compared). An entry expires at steady_seconds + its delay (play uses 1 s, so a sound must be
+// reached by the end of the next whole second): the thread drops it unplayed once steady_seconds is past that.
 // enqueue and play may be called from any thread; the queue lock is never held while a sound starts.
 //
 // Thread: waits 1000 ms once, then looks at the queue every 200 ms from then on: each look takes the front
@@ -19,7 +19,8 @@
 //   asleep     a request is queued                       looking   the next look on the 200 ms steps
 //   any        destruction                               ended     the wait ends at once
 //
-// Time: expiry follows now_seconds, the steps tick_ms (foundation/clock.h); the waits go through a waiter
+// Time: expiry follows steady_seconds (a setting of the wall clock neither keeps nor drops a sound), the steps
+// tick_ms (foundation/clock.h); the waits go through a waiter
 // that tests replace to step a manual clock instead of sleeping.
 #pragma once
 
@@ -70,7 +71,7 @@ public:
 
     // Starts this player's thread; later calls do nothing.
     void start_thread();
-    // Queues sound_id with expiry now_seconds + delay_seconds, unless the front entry has the same id.
+    // Queues sound_id with expiry steady_seconds + delay_seconds, unless the front entry has the same id.
     void enqueue(int sound_id, int32_t delay_seconds);
     // The sound ids waiting, front first.
     std::vector<int> pending() const;

@@ -30,7 +30,7 @@ std::vector<listed_file> upload_queue::order(const std::vector<listed_file>& fil
 
 bool upload_queue::empty_expired(const listed_file& file) {
     entry& e = entries_[file.name];
-    const int64_t now = now_seconds();
+    const int64_t now = steady_seconds();
     if (e.empty_since < 0 || e.empty_since > now) {
         e.empty_since = now;
     }

@@ -84,7 +84,7 @@ void order_card::draw_info(Graphics& g, const rect& box) {
     if (const auto* c = controller_::controller::instance()) {
         clock = c->get_server_clock();
     }
-    const int64_t now = clock ? clock->server_now() : now_seconds();
+    const int64_t now = clock ? clock->server_now() : steady_seconds();
     const int64_t zone = clock ? clock->server_seconds() : 0;
     // The minutes left until the order's time count as the time box counts the time since a start.
     elapsed_time_box::paint_texts(g, form_->get_hwnd(), scale(), box.x, box.y,

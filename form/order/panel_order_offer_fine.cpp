@@ -130,7 +130,7 @@ panel_order_offer_fine::offer_ptr panel_order_offer_fine::current_offer() {
 int64_t panel_order_offer_fine::seconds_left(const zel_api::command::order_offer& offer) {
     const controller* c = controller::instance();
     const auto clock = c ? c->get_server_clock() : nullptr;
-    const int64_t now = clock ? clock->server_now() : now_seconds();
+    const int64_t now = clock ? clock->server_now() : steady_seconds();
     return saturating_sub(offer.deadline_time / 1000, now);
 }
 

@@ -243,7 +243,7 @@ void panel_orders_list::build_rows() {
     } else {
         inserted = merge_rows(list);
     }
-    if (inserted > 0 && now_seconds() - last_scroll_ > keep_place_seconds && view_) {
+    if (inserted > 0 && steady_seconds() - last_scroll_ > keep_place_seconds && view_) {
         view_->reset_first_row();
         form_.invalidate_rect(view_->get_rect());
     }
@@ -332,14 +332,14 @@ void panel_orders_list::on_arrow_up() {
     if (view_) {
         view_->scroll_up();
     }
-    last_scroll_ = now_seconds();
+    last_scroll_ = steady_seconds();
 }
 
 void panel_orders_list::on_arrow_down() {
     if (view_) {
         view_->scroll_down();
     }
-    last_scroll_ = now_seconds();
+    last_scroll_ = steady_seconds();
 }
 
 // --- the row source

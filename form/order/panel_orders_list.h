@@ -133,7 +133,7 @@ private:
     std::vector<order_ptr> rows_;
     std::vector<bool> new_rows_;
     row_faces faces_;
-    // now_seconds of the last arrow press; 0 before the first.
+    // steady_seconds of the last arrow press; 0 before the first.
     int64_t last_scroll_ = 0;
 };
 

@@ -234,7 +234,7 @@ void panel_work_card::on_timer_tick() {
     }
     stamp_ = stamp();
     if (held_ && !stamp_.order_id.empty() && stamp_.order_id == held_->s_id) {
-        card_->set_timer_text(elapsed_text(now_seconds() - stamp_.time));
+        card_->set_timer_text(elapsed_text(steady_seconds() - stamp_.time));
     } else {
         card_->set_timer_text(L"0000");
     }

@@ -180,7 +180,7 @@ int ride_orders_list::draw_time_box(Graphics& g, const zel_api::command::order& 
         return 0; // a preliminary order without its time: nothing to count down to
     }
     time_box_->draw(g, left, top);
-    int64_t now = now_seconds();
+    int64_t now = steady_seconds();
     int64_t zone = 0;
     if (auto* c = controller_::controller::instance()) {
         if (const auto clock = c->get_server_clock()) {

@@ -37,6 +37,20 @@ dump_coordination& dump_files() {
     return files;
 }
 
+// The dump with every time moved by offset_ms (between the taximeter's clock and the wall clock).
+tax_dump shifted_times(const tax_dump& dump, int64_t offset_ms) {
+    tax_dump out = dump;
+    out.start_time = shifted_time(out.start_time, offset_ms);
+    for (location& point : out.points) {
+        point.delivery_time = shifted_time(point.delivery_time, offset_ms);
+    }
+    for (time_interval& interval : out.downtime) {
+        interval.begin = shifted_time(interval.begin, offset_ms);
+        interval.end = shifted_time(interval.end, offset_ms);
+    }
+    return out;
+}
+
 int32_t clamp_to_int32(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -182,6 +196,7 @@ void taximeter::reset() {
 void taximeter::on_location(const location& fix) {
     taximeter_point point;
     static_cast<location&>(point) = fix;
+    point.delivery_time = from_wall_time(fix.delivery_time);
     bool dump_due = false;
     {
         guard state(state_lock_);
@@ -197,12 +212,16 @@ void taximeter::on_location(const location& fix) {
             log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
                                      std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude));
         }
-        // 5001, not 5000: with whole-second readings the dump is written every sixth second. A clock set back
-        // before the last write counts as due, or the ride would go unsaved until the clock caught up.
+        // 5001, not 5000: with whole-second readings the dump is written every sixth second. A time before the
+        // last write (a dump restored across a clock set back) counts as due, or the ride would go unsaved until
+        // the clock caught up. A wall clock set since the last write makes it due as well: the dump's times are
+        // the wall clock's, and the bill's taximeter reads them against the wall clock as it reads now.
         const uint64_t now = now_ms();
-        if (now < last_dump_time_ || now - last_dump_time_ >= 5001) {
+        const int64_t offset = wall_offset_ms();
+        if (now < last_dump_time_ || now - last_dump_time_ >= 5001 || offset != last_dump_offset_) {
             dump_due = true;
             last_dump_time_ = now;
+            last_dump_offset_ = offset;
         }
     }
     // Written outside the state lock: the screens' reads do not wait for the disk.
@@ -538,8 +557,11 @@ bool taximeter::write_dump() {
     }
     dump_.points.resize(unchanged);
     dump_.points.insert(dump_.points.end(), added.begin(), added.end());
-    // Encoded and written under no lock but the writers' own.
-    const bool written = ops != nullptr && dump_file::write(dump_.encode(), *ops);
+    // Encoded and written under no lock but the writers' own, with the wall clock's times: a restart reads them
+    // against the wall clock.
+    const int64_t offset = wall_offset_ms();
+    const bool written =
+        ops != nullptr && dump_file::write(offset == 0 ? dump_.encode() : shifted_times(dump_, offset).encode(), *ops);
     std::lock_guard flags(files.flags);
     files.writing = false;
     if (files.remove_after_write) {
@@ -570,6 +592,10 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     }
     if (dump->order_id != wide_to_utf16(order_id)) {
         return false;
+    }
+    // The dump holds the wall clock's times; the taximeter counts on its own clock.
+    if (const int64_t offset = wall_offset_ms(); offset != 0) {
+        *dump = shifted_times(*dump, -offset);
     }
     std::deque<taximeter_point> points;
     for (const location& saved : dump->points) {
@@ -624,7 +650,8 @@ void taximeter::export_trip(trip_export& out) {
     guard points(points_lock_);
     out.order_track.order_id = order_id_;
     for (const taximeter_point& point : points_) {
-        out.order_track.add_item({point.latitude, point.longitude, whole_speed(point.speed), point.delivery_time});
+        out.order_track.add_item(
+            {point.latitude, point.longitude, whole_speed(point.speed), to_wall_time(point.delivery_time)});
     }
 
     tax_data_record& record = out.tax_data;

@@ -17,6 +17,8 @@
 // change of the past (a thinned point, a dropped or extended downtime, a closed pause, a restore, another
 // tariff) makes it walk again from the first stretch it touches.
 // Every figure is read under the state lock: a screen never sees half of a step.
+// Time: the steady clock (taximeter_time.h), so a wall clock set during the ride changes no figure. The locations'
+// delivery times come in, and the dump's and the order track's times go out, as the wall clock's.
 //
 // Ride:
 //   not running --start(id)-----> running: the dump of id restored, else an empty ride; priced at once, so
@@ -179,12 +181,13 @@ private:
     tariff_values sums_tariff_;
     uint64_t sums_start_time_ = 0;
     taximeter_point downtime_start_point_;
-    // Device-clock milliseconds since 1970.
+    // Taximeter time (taximeter_time.h): steady-clock milliseconds since 1970.
     uint64_t start_time_ = 0;
     uint64_t downtime_begin_ = 0;
     uint64_t pause_begin_ = 0;
     uint64_t last_point_time_ = 0;
     uint64_t last_dump_time_ = 0;
+    int64_t last_dump_offset_ = 0; // wall_offset_ms at the last dump written
     uint64_t paid_downtime_seconds_ = 0;
     // The charged seconds of the last cost computation before the open downtime began, and the tariff they
     // were priced with.

@@ -1,4 +1,4 @@
-// A span of device time in milliseconds since 1970: a downtime or a pause of the taximeter.
+// A span of the taximeter's time (taximeter_time.h) in milliseconds since 1970: a downtime or a pause.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ struct time_interval {
 // b <= t <= e.
 bool interval_contains(const time_interval& interval, uint64_t t);
 
-// Milliseconds that [t1, t2] shares with the interval. An interval that ends before it begins (the wall clock
-// was set back while it was open) counts as empty, as does t2 < t1: otherwise the unsigned differences wrap.
+// Milliseconds that [t1, t2] shares with the interval. An interval that ends before it begins (from a dump written
+// before the interval's end was clamped) counts as empty, as does t2 < t1: otherwise the unsigned differences wrap.
 uint64_t interval_overlap_ms(const time_interval& interval, uint64_t t1, uint64_t t2);
 
 } // namespace zel::gps

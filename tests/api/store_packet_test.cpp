@@ -93,7 +93,7 @@ TEST_F(store_test, order_life_through_statuses_1_to_8_and_deletion) {
     const int64_t start_s = test_start_ms / 1000;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("packet " + std::to_string(i + 1));
-        clock_.set_wall_ms(test_start_ms + static_cast<int64_t>(i) * 60'000);
+        clock_.advance_ms(test_start_ms + static_cast<int64_t>(i) * 60'000 - clock_.steady_ms());
         const step& s = steps[i];
         EXPECT_EQ(names_in(feed(packets[i])), s.mask);
         EXPECT_EQ(db_.get_orders_1().size(), s.in_list_1);

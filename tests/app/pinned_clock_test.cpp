@@ -63,6 +63,20 @@ TEST_F(pinned_clock_test, pinning_again_starts_from_the_display_as_it_reads_then
     EXPECT_EQ(pinned.wall_ms(), 1'700'000'000'000);
     platform::headless::advance(1'000);
     EXPECT_EQ(pinned.wall_ms(), 1'700'000'001'000);
+    EXPECT_EQ(pinned.steady_ms(), 1'700'000'001'000);
+}
+
+// The step mode's mid-file clock step: the wall clock alone is set, as a time sync does; the steady clock goes on
+// from where the start pinned it, and both move with the display's clock.
+TEST_F(pinned_clock_test, setting_the_wall_clock_leaves_the_steady_clock_running_on) {
+    pinned_clock pinned(pinned_seconds);
+    platform::headless::advance(150'000);
+    pinned.set_wall(pinned_seconds + 3600 + 150);
+    EXPECT_EQ(pinned.wall_ms(), (pinned_seconds + 3750) * 1000);
+    EXPECT_EQ(pinned.steady_ms(), (pinned_seconds + 150) * 1000);
+    platform::headless::advance(30'000);
+    EXPECT_EQ(pinned.wall_ms(), (pinned_seconds + 3780) * 1000);
+    EXPECT_EQ(pinned.steady_ms(), (pinned_seconds + 180) * 1000);
 }
 
 } // namespace

@@ -395,14 +395,18 @@ TEST_F(controller_link, positions_are_reported_when_far_or_old_enough) {
     fix.accuracy = 10.0f; // good, back at the last report 30 s later: nothing to report
     fix.latitude = 55.7027;
     fix.altitude = 151.0;
-    clock.set_wall_ms(clock.wall_ms() + 30000);
+    clock.advance_ms(30000);
     ctl->on_gps_position(fix);
+    // An answer keeps the link from its 31 s of silence (time passes on the steady clock, which counts the
+    // reports' 31 s as well).
+    ctl->msg_read(1);
+    ASSERT_TRUE(listener.wait_for_result(zel_api::msg_read_name()).payload()) << server->transcript();
     fix.altitude = 152.0;
-    clock.set_wall_ms(clock.wall_ms() + 1000); // 31 s after the last report
+    clock.advance_ms(1000); // 31 s after the last report
     ctl->on_gps_position(fix);
     ASSERT_TRUE(listener.wait_for(zel_api::cmd_result_name(), 3).payload()) << server->transcript();
     expect_script_done(*server);
-    EXPECT_EQ(server->lines("recv command").size(), 3u) << server->transcript();
+    EXPECT_EQ(server->lines("recv command").size(), 4u) << server->transcript();
 }
 
 TEST_F(controller_link, positions_come_from_the_gps_service) {

@@ -55,5 +55,27 @@ TEST(server_clock, offset_and_time_zone) {
     EXPECT_EQ(clock.server_now(), 1'000'000'060);
 }
 
+// The wall clock set forward or back while the program runs (a time sync, a hand): the steady clock, and the
+// server's clock learnt from it, go on with the time that passes; the offset between the two clocks is the
+// setting in whole seconds.
+TEST(clock, a_setting_of_the_wall_clock_moves_neither_the_steady_clock_nor_the_servers) {
+    const int64_t settings_ms[] = {3'600'000, -3'600'000, 86'400'000, -86'400'000, 1'400, -600, 0};
+    for (const int64_t setting : settings_ms) {
+        SCOPED_TRACE(setting);
+        manual_clock fake(1'600'000'000'250LL);
+        server_clock server;
+        server.set_server_time(1'700'000'000'000LL);
+        fake.advance_ms(20'000);
+        EXPECT_EQ(clock::wall_offset_seconds(), 0);
+        fake.set_wall_ms(fake.wall_ms() + setting);
+        fake.advance_ms(45'000);
+        EXPECT_EQ(clock::steady_ms(), 1'600'000'065'250LL);
+        EXPECT_EQ(steady_seconds(), 1'600'000'065);
+        EXPECT_EQ(clock::now_ms(), 1'600'000'065'250LL + setting);
+        EXPECT_EQ(clock::wall_offset_seconds(), (setting >= 0 ? setting + 500 : setting - 500) / 1000);
+        EXPECT_EQ(server.server_now(), 1'700'000'065);
+    }
+}
+
 } // namespace
 } // namespace zel

@@ -353,8 +353,8 @@ std::vector<std::string> journey_run::run() {
                                "'s script did not run to its end without a failure:" + joined(server->lines("FAIL")));
         }
     }
-    const std::vector<std::string> dispatch_commands =
-        dispatch ? received_commands(*dispatch) : std::vector<std::string>{};
+    // Without a dispatch script the login server is the dispatch server too, as in the trial.
+    const std::vector<std::string> dispatch_commands = received_commands(dispatch ? *dispatch : login);
 
     check_snapshots(problems);
     check_settings(wanted, dispatch_commands, problems);

@@ -16,8 +16,9 @@
 //                      http TEXT            a request the HTTP server received holds TEXT (line, headers or body)
 //                      ran NAME [ARGS]      the stand-in NAME ("navigation", "xdg-open") ran with exactly ARGS
 //                      command NAME MEMBER MIN MAX
-//                                           the last command NAME the dispatch server received has the number
-//                                           MEMBER, MIN <= MEMBER <= MAX
+//                                           the last command NAME the dispatch server received (the login server
+//                                           when there is no dispatch.script: it serves as the dispatch server
+//                                           then, as in the trial) has the number MEMBER, MIN <= MEMBER <= MAX
 // In steps, scripts and the route a line "include FILE" stands for FILE's lines (FILE relative to the including file's
 // folder): the shared login (tests/journeys/login.steps, callsigns.script, login.script) is included so. In
 // FILE, ${SIZE} stands for the run's size: a tap at a point that differs between the two layouts (a key drawn

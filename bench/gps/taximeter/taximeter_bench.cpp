@@ -147,7 +147,7 @@ struct step_times {
 };
 
 // A ride restored from its dump, then steps_per_round steps that each keep one more point a second after the
-// last. The wall clock stays at the end of the dumped ride, so no dump falls into the measured steps
+// last. The clock stays at the end of the dumped ride, so no dump falls into the measured steps
 // (dump_write measures it); the first step after a start writes the dump and is not measured. False when a
 // fix was not kept.
 bool run_round(const tax_dump& ride, bool pause, step_times& times) {
@@ -159,12 +159,12 @@ bool run_round(const tax_dump& ride, bool pause, step_times& times) {
     meter.set_tariff(&tariff);
     meter.start(L"100500");
     if (pause) {
-        clock.set_wall_ms(start_ms + seconds * 300);
+        clock.advance_ms(start_ms + seconds * 300 - clock.steady_ms());
         meter.set_pause(1);
-        clock.set_wall_ms(start_ms + seconds * 320);
+        clock.advance_ms(start_ms + seconds * 320 - clock.steady_ms());
         meter.set_pause(0);
     }
-    clock.set_wall_ms(start_ms + seconds * 1000);
+    clock.advance_ms(start_ms + seconds * 1000 - clock.steady_ms());
     int64_t t = seconds;
     meter.on_location(fix_of(++t));
     for (int i = 0; i < steps_per_round; ++i) {
@@ -310,7 +310,7 @@ void figure_read_wait(benchmark::State& state) {
         std::thread gps([&] {
             thread_clocks gps_clocks;
             for (int64_t t = seconds + 1; t <= seconds + 600; ++t) {
-                clock.set_wall_ms(start_ms + t * 1000);
+                clock.advance_ms(start_ms + t * 1000 - clock.steady_ms());
                 if (stepping) {
                     const double delay_before = gps_clocks.now().run_delay_ns;
                     meter.on_location(fix_of(t));

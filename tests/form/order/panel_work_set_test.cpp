@@ -3,6 +3,8 @@
 // exact commands and where their success leads, orders that move the screens on untapped, "odel" by the
 // session's parking area, the held order found again when it is re-sent, no current order at show, the call
 // button, and the pictures of both screens in both shapes.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,65 @@ TEST(onway_screen, TheTimerCountsFromTheScreensStatusStampAndIsZeroForAnotherOrd
         s.advance(std::chrono::seconds(c.seconds));
         s.screen_texts();
         EXPECT_EQ(s.panel(c.panel).card()->painted_digits(), c.shown);
+    }
+}
+
+// --- a wall clock set while the screens count
+
+// The wall clock set forward or back (a time sync, a person's hand) while a screen counts: every text the whole
+// screen draws (the offer's countdown, the minutes to a preliminary order's time on the card, the strip's clock)
+// and the on-the-way timer's painted digits read as they do after the same time without the setting.
+TEST(clock_set_screens, ASettingOfTheWallClockChangesNoCountdownTimerOrTimeShown) {
+    struct screen_case {
+        const char* name;
+        std::function<void(onway_scene&)> open;
+        std::function<std::wstring(onway_scene&)> digits; // drawn as pictures, not as a text
+    };
+    const auto offer = [](onway_scene& s) {
+        offer_record record;
+        record.seconds_left = 125;
+        s.open_offer("offer_push.script", record);
+    };
+    // On the way to a preliminary order half an hour ahead on the server's clock.
+    const auto onway = [](onway_scene& s) {
+        onway_setup setup;
+        setup.orders = order("O-1", 2,
+                             R"("af":{"t":"Ленина 1","tx":"подъезд 2"},"ttp":1,"tt":)" +
+                                 std::to_string(session_dt_ms + 30 * 60 * 1000));
+        s.open_onway(setup);
+    };
+    const auto no_digits = [](onway_scene&) { return std::wstring(); };
+    const auto timer_digits = [](onway_scene& s) { return s.panel(21).card()->painted_digits(); };
+    const screen_case screens[] = {{"offer countdown", offer, no_digits}, {"on the way", onway, timer_digits}};
+    constexpr int64_t hour_ms = 3'600'000;
+    const int64_t settings_ms[] = {hour_ms, -hour_ms, 24 * hour_ms, -5'000};
+    for (const screen_case& c : screens) {
+        SCOPED_TRACE(c.name);
+        // 65 s on the screen, the clock set after 20 of them.
+        auto texts_after = [&](std::optional<int64_t> setting_ms) {
+            std::vector<std::wstring> out;
+            onway_scene s;
+            c.open(s);
+            if (::testing::Test::HasFatalFailure()) {
+                return out;
+            }
+            s.advance(std::chrono::seconds(20));
+            if (setting_ms) {
+                s.clock.set_wall_ms(s.clock.wall_ms() + *setting_ms);
+            }
+            s.advance(std::chrono::seconds(45));
+            for (const drawn_text& t : s.screen_texts()) {
+                out.push_back(t.text);
+            }
+            out.push_back(c.digits(s));
+            return out;
+        };
+        const std::vector<std::wstring> unset = texts_after(std::nullopt);
+        ASSERT_FALSE(unset.empty());
+        for (const int64_t setting : settings_ms) {
+            SCOPED_TRACE(setting);
+            EXPECT_EQ(texts_after(setting), unset);
+        }
     }
 }
 

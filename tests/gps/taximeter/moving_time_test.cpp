@@ -26,9 +26,9 @@ void install(moving_time_test& test, taximeter& meter, const std::vector<time_in
     std::ofstream(dump_file::path(), std::ios::binary | std::ios::trunc) << dump.encode();
     meter.start(L"A1");
     for (const auto& [begin, end] : pauses_s) {
-        test.clock().set_wall_ms(ride_start_ms + begin * 1000);
+        test.clock().advance_ms(ride_start_ms + begin * 1000 - test.clock().steady_ms());
         meter.set_pause(1);
-        test.clock().set_wall_ms(ride_start_ms + end * 1000);
+        test.clock().advance_ms(ride_start_ms + end * 1000 - test.clock().steady_ms());
         meter.set_pause(0);
         pauses.push_back(
             {static_cast<uint64_t>(ride_start_ms + begin * 1000), static_cast<uint64_t>(ride_start_ms + end * 1000)});

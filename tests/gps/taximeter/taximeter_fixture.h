@@ -1,6 +1,6 @@
-// What the taximeter tests share: a stepped clock, a temporary program folder, tariffs written as designated
-// initialisers, and rides as tables of timed events along one meridian (so that distances are exact:
-// metres north are degrees of latitude times the sphere's radius).
+// What the taximeter tests share: a stepped clock (its wall clock and its steady clock set apart), a temporary program
+// folder, tariffs written as designated initialisers, and rides as tables of timed events along one meridian (so that
+// distances are exact: metres north are degrees of latitude times the sphere's radius).
 #pragma once
 
 #include "foundation/app_paths.h"
@@ -54,14 +54,15 @@ inline tariff_params make_tariff(const tariff_recipe& recipe) {
     return tariff;
 }
 
-// One row of a ride: at a second since the start, a location or a driver's action.
+// One row of a ride: at a second since the start, a location, a driver's action or the wall clock set.
 struct event {
-    enum kind_t { fix, begin_downtime, end_downtime, pause_on, pause_off } kind = fix;
+    enum kind_t { fix, begin_downtime, end_downtime, pause_on, pause_off, wall_clock_set } kind = fix;
     int64_t at_s = 0;
     double north_m = 0.0;
     float speed = 0.0f;
     float accuracy = 5.0f;
     int64_t delivered_s = -1; // the fix's delivery time when not at_s
+    int64_t wall_step_s = 0;  // wall_clock_set: how far the wall clock is set (back when negative)
 };
 
 using ride = std::vector<event>;
@@ -71,6 +72,12 @@ inline event fix_at(int64_t at_s, double north_m, float speed, float accuracy = 
 }
 inline event action(event::kind_t kind, int64_t at_s) {
     return {kind, at_s};
+}
+// The wall clock set by step_s at a second (a time sync or a hand); no time passes.
+inline event wall_clock_set(int64_t at_s, int64_t step_s) {
+    event row{event::wall_clock_set, at_s};
+    row.wall_step_s = step_s;
+    return row;
 }
 // A fix every second from from_s to to_s, step_m further north each second.
 inline ride steady(int64_t from_s, int64_t to_s, double start_m, double step_m, float speed) {
@@ -91,8 +98,18 @@ inline ride operator+(ride a, const event& b) {
 
 class taximeter_test : public ::testing::Test {
 protected:
+    // Time passes to a second since the ride's start (or goes back there): both clocks move, the wall clock
+    // keeping any setting made with set_wall_clock.
     void set_time(int64_t at_s) {
-        clock_.set_wall_ms(ride_start_ms + at_s * 1000);
+        clock_.advance_ms(ride_start_ms + at_s * 1000 - clock_.steady_ms());
+    }
+    // Sets the wall clock alone by delta_ms, as a time sync or a hand does; no time passes.
+    void set_wall_clock(int64_t delta_ms) {
+        clock_.set_wall_ms(clock_.wall_ms() + delta_ms);
+    }
+    // A location's delivery time: the wall clock's reading of a second since the ride's start.
+    uint64_t wall_time_at(int64_t at_s) {
+        return static_cast<uint64_t>(ride_start_ms + at_s * 1000 + (clock_.wall_ms() - clock_.steady_ms()));
     }
 
     static location location_at(double north_m, float speed, float accuracy, uint64_t delivered_ms) {
@@ -113,8 +130,7 @@ protected:
             switch (row.kind) {
             case event::fix: {
                 const int64_t delivered = row.delivered_s >= 0 ? row.delivered_s : row.at_s;
-                meter.on_location(location_at(row.north_m, row.speed, row.accuracy,
-                                              static_cast<uint64_t>(ride_start_ms + delivered * 1000)));
+                meter.on_location(location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered)));
                 break;
             }
             case event::begin_downtime:
@@ -128,6 +144,9 @@ protected:
                 break;
             case event::pause_off:
                 meter.set_pause(0);
+                break;
+            case event::wall_clock_set:
+                set_wall_clock(row.wall_step_s * 1000);
                 break;
             }
         }

@@ -132,7 +132,7 @@ TEST_F(taximeter_test, readers_steps_dump_writes_and_stops_on_their_own_threads)
 
         std::thread gps([&] {
             for (int i = 1; i <= steps; ++i) {
-                clock_.set_wall_ms(ride_start_ms + i * 1000);
+                set_time(i);
                 meter.on_location(location_at(10.0 * i, i % 2 == 0 ? 10.0f : 36.0f, 5, ride_start_ms + i * 1000));
                 stepped = i;
             }
