@@ -193,7 +193,7 @@ TEST_F(trip_fixture, a_broken_file_is_deleted_unsent_and_the_next_pass_sends_the
     EXPECT_EQ(server.request(1, tax_data_path).body, tax_data_body);
 }
 
-TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_three_refusals_move_it_aside) {
+TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_a_refused_file_is_offered_again) {
     write_bytes(trips / "a.order_track", order_track_text);
     write_bytes(trips / "b.order_track", R"({"order_id":"B"})");
     {
@@ -213,16 +213,12 @@ TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_three_refusals_mov
     }
     std::filesystem::remove(trips / "b.order_track");
     upload_server server(400);
-    test::log_capture log;
     trip_data_uploader uploader(trips, at(server.port()));
-    uploader.upload_order_track();
-    uploader.upload_order_track();
-    EXPECT_EQ(names_in(trips), std::vector<std::string>{"a.order_track"});
-    uploader.upload_order_track();
-    server.request(3, order_track_path);
-    EXPECT_EQ(names_in(trips), std::vector<std::string>{"rejected"});
-    EXPECT_EQ(file_bytes(trips / "rejected" / "a.order_track"), order_track_text);
-    EXPECT_NE(log.text().find("order track upload: a.order_track moved to"), std::string::npos) << log.text();
+    for (int pass = 1; pass <= 4; ++pass) {
+        uploader.upload_order_track();
+        ASSERT_EQ(names_in(trips), std::vector<std::string>{"a.order_track"}) << "a refusal keeps the file too";
+        EXPECT_EQ(server.request(pass, order_track_path).body, order_track_body) << "pass " << pass;
+    }
 }
 
 TEST_F(trip_fixture, an_empty_file_does_not_block_the_next_and_goes_after_its_grace) {
