@@ -221,6 +221,57 @@ TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_a_refused_file_is_
     }
 }
 
+// An order id (it comes from the dispatch server) that holds the boundary after a line break of any kind reaches
+// a server that reads the body by its boundary as the one part it is, in both kinds of file, and forges no
+// driver id; lone CRs and LFs stay in it.
+TEST_F(trip_fixture, an_order_id_holding_the_boundary_forges_no_part) {
+    const std::string forged = "Content-Disposition: form-data; name=\"driver-id\"";
+    const struct {
+        const char* what;
+        std::string order_id;
+    } ids[] = {
+        {"CR LF", "X\r\n--" + boundary + "\r\n" + forged + "\r\n\r\n999"},
+        {"LF alone", "X\n--" + boundary + "\n" + forged + "\n\n999"},
+        {"CR alone", "X\r--" + boundary + "\r" + forged + "\r\r999"},
+        {"no boundary", "a\rb\nc\r\n"},
+    };
+    // The order id as a JSON string.
+    const auto json_text = [](const std::string& text) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            if (c == '\r') {
+                quoted += "\\r";
+            } else if (c == '\n') {
+                quoted += "\\n";
+            } else if (c == '"') {
+                quoted += "\\\"";
+            } else {
+                quoted += c;
+            }
+        }
+        return quoted + "\"";
+    };
+    upload_server server(200);
+    trip_data_uploader uploader(trips, at(server.port()));
+    int number = 0;
+    for (const auto& c : ids) {
+        SCOPED_TRACE(c.what);
+        write_bytes(trips / "1.tax_data", "{\"orde_id\":" + json_text(c.order_id) + ",\"driver_id\":7}");
+        uploader.upload_tax_data();
+        server.request(++number, tax_data_path);
+        EXPECT_EQ(server.parts(number),
+                  (std::vector<std::string>{"order-id=" + c.order_id, "driver-id=7", "organization-id=0", "city-id=0",
+                                            "tariff-id=", "tariff=", "device-type=", "device-sw-version=",
+                                            "cost-idle=0.000000", "tax-data="}));
+
+        write_bytes(trips / "1.order_track", "{\"order_id\":" + json_text(c.order_id) + "}");
+        uploader.upload_order_track();
+        server.request(++number, order_track_path);
+        EXPECT_EQ(server.parts(number), (std::vector<std::string>{"order-id=" + c.order_id, "track="}));
+        EXPECT_TRUE(names_in(trips).empty());
+    }
+}
+
 TEST_F(trip_fixture, an_empty_file_does_not_block_the_next_and_goes_after_its_grace) {
     upload_server server(200);
     write_bytes(trips / "a.tax_data", "\n\n");
