@@ -39,7 +39,7 @@ std::wstring uuid_of_answer(const std::string& answer) {
 track_uploader::track_uploader(std::filesystem::path folder, std::wstring host, std::wstring id_path, uint32_t port,
                                std::wstring device_text, options settings)
     : folder_(std::move(folder)), host_(std::move(host)), id_path_(std::move(id_path)), port_(port),
-      device_text_(std::move(device_text)), settings_(settings), queue_(folder_, L"track") {}
+      device_text_(std::move(device_text)), settings_(settings), queue_(folder_, ".trk", L"track") {}
 
 track_uploader::~track_uploader() {
     stop();
@@ -120,6 +120,10 @@ std::wstring track_uploader::get_uuid() {
 }
 
 void track_uploader::upload_one() {
+    {
+        std::lock_guard guard(track_file_lock());
+        queue_.take_back_set_aside();
+    }
     for (const listed_file& file : queue_.order(sort_files(folder_, ".trk"))) {
         std::string bytes;
         file_read read;
@@ -164,8 +168,7 @@ void track_uploader::post(const listed_file& file, const std::string& bytes) {
         uint32_t size = static_cast<uint32_t>(body.size());
         posted = client.post_octet_stream(track_path, body.data(), size);
     }
-    // A file set aside takes along any batch the recorder appends to it meanwhile: a rename loses nothing.
-    if (queue_.settle(file, posted == 1, client.status())) {
+    if (queue_.settle(file, posted == 1)) {
         drop_sent(file, bytes.size());
     }
 }

@@ -35,8 +35,8 @@ template <class Record, class Parse, class Write> auto parts_builder(Parse parse
 } // namespace
 
 trip_data_uploader::trip_data_uploader(std::filesystem::path folder, options settings)
-    : folder_(std::move(folder)), settings_(std::move(settings)), tax_data_queue_(folder_, L"tax data"),
-      order_track_queue_(folder_, L"order track") {}
+    : folder_(std::move(folder)), settings_(std::move(settings)), tax_data_queue_(folder_, ".tax_data", L"tax data"),
+      order_track_queue_(folder_, ".order_track", L"order track") {}
 
 trip_data_uploader::~trip_data_uploader() {
     stop();
@@ -81,6 +81,7 @@ void trip_data_uploader::upload_order_track() {
 }
 
 void trip_data_uploader::pass(kind& files) {
+    files.queue.take_back_set_aside();
     for (const listed_file& file : files.queue.order(list_files(folder_, files.extension))) {
         std::string bytes;
         const file_read read = read_file_bytes(file.path, trip_file_cap, bytes);
@@ -110,7 +111,7 @@ void trip_data_uploader::pass(kind& files) {
         if (client.open(settings_.endpoint.host, static_cast<int32_t>(settings_.endpoint.port))) {
             posted = client.post_multipart(files.path, writer);
         }
-        if (files.queue.settle(file, posted == 1, client.status())) {
+        if (files.queue.settle(file, posted == 1)) {
             files.queue.remove(file);
         }
         return;

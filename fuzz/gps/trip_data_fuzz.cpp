@@ -1,5 +1,6 @@
 // A ".tax_data" or ".order_track" file's bytes through both parsers: nothing crashes, an accepted record gives
-// a binary part of the designed size, and its file text, written and read again, is stable.
+// a binary part of the designed size, its multipart body holds its boundary on its own lines only (no value ends a
+// part or adds one), and its file text, written and read again, is stable.
 #include "controller/http/multipart.h"
 #include "gps/trip_data_file.h"
 
@@ -17,9 +18,17 @@ void check(const std::wstring& text, Parse parse, Json json_of, Parts write_part
     }
     zel::controller_::multipart_writer writer;
     write_parts(writer, record);
+    const size_t parts = writer.parts.size();
+    const std::string body = zel::controller_::multipart_finish(writer);
+    const std::string delimiter = "--" + writer.boundary;
+    size_t delimiters = 0;
+    for (size_t at = body.find(delimiter); at != std::string::npos; at = body.find(delimiter, at + 1)) {
+        ++delimiters;
+    }
     const std::string json = json_of(record);
     Record again;
-    if (!binary_is_sized(record) || !parse(again, zel::gps::trip_file_text(json)) || json_of(again) != json) {
+    if (delimiters != parts + 1 || !binary_is_sized(record) || !parse(again, zel::gps::trip_file_text(json)) ||
+        json_of(again) != json) {
         std::abort();
     }
 }

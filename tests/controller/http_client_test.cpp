@@ -1,6 +1,9 @@
-// The multipart body byte for byte, and posts against the loopback HTTP server (peers/http_server.py).
+// The multipart body byte for byte, and posts against the loopback HTTP server (peers/http_server.py), which also
+// reads a multipart body by its boundary as a receiving server does.
 #include "controller/http/http_client.h"
 #include "controller/http/multipart.h"
+#include "foundation/text_utils.h"
+#include "tests/controller/form_parts.h"
 #include "tests/controller/test_peer.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +67,7 @@ TEST(multipart, body_is_written_byte_for_byte) {
 
     EXPECT_EQ(multipart_content_type(),
               L"Content-Type: multipart/form-data; boundary=ACAD11A8-094A-477f-A141-66562458529A\r\n");
+    EXPECT_EQ(multipart_content_type(parts), multipart_content_type());
 }
 
 TEST_F(http_fixture, multipart_post_sends_the_designed_request) {
@@ -88,6 +92,58 @@ TEST_F(http_fixture, multipart_post_sends_the_designed_request) {
         << request.head;
     EXPECT_EQ(request.head.find("Expect:"), std::string::npos) << request.head;
     EXPECT_EQ(request.head.find("Accept:"), std::string::npos) << request.head;
+}
+
+// A value that holds the boundary after a line break of any kind (or at its start) would end its part and add
+// parts of its own for a server that reads the body by its boundary: the body then goes with the first free
+// numbered boundary. A lone CR or LF is a value like any other, and a body whose values do not hold the
+// boundary is the same as ever. Every value arrives byte for byte, as a text part and as a data part.
+TEST_F(http_fixture, no_value_ends_its_part_early_or_adds_one) {
+    start();
+    const std::string forged = "Content-Disposition: form-data; name=\"driver-id\"";
+    const struct {
+        const char* what;
+        std::string value;
+        std::string boundary_used;
+    } cases[] = {
+        {"CR LF, the boundary and a part", "X\r\n--" + boundary + "\r\n" + forged + "\r\n\r\n999", boundary + "-1"},
+        {"LF alone, the boundary and a part", "X\n--" + boundary + "\n" + forged + "\n\n999", boundary + "-1"},
+        {"CR alone, the boundary and a part", "X\r--" + boundary + "\r" + forged + "\r\r999", boundary + "-1"},
+        {"the boundary first", "--" + boundary + "\r\n" + forged + "\r\n\r\n999", boundary + "-1"},
+        {"the closing line", "X\r\n--" + boundary + "--\r\n", boundary + "-1"},
+        {"numbered boundaries too", boundary + "-1 " + boundary + "-012 " + boundary + "-34\n--" + boundary,
+         boundary + "-2"},
+        {"CR alone", "a\rb\r", boundary},
+        {"LF alone", "\na\nb", boundary},
+        {"CR LF and two hyphens", "a\r\n--b\r\n\r\n", boundary},
+        {"the boundary but its last letter", "\r\n--" + boundary.substr(0, boundary.size() - 1), boundary},
+    };
+    const std::string type_line = "Content-Type: multipart/form-data; boundary=";
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        multipart_writer writer;
+        multipart_write_text(writer, "order-id", utf8_to_wide(c.value));
+        multipart_write_int64(writer, "driver-id", 7);
+        multipart_write_data(writer, "tax-data", c.value.data(), c.value.size());
+        http_client client;
+        ASSERT_EQ(client.open(L"127.0.0.1", server->port()), 1);
+        EXPECT_EQ(client.post_multipart(L"/zel-driver/add-tax-data/1.0/", writer), 1);
+        EXPECT_EQ(wide_to_utf8(multipart_content_type(writer)), type_line + c.boundary_used + "\r\n");
+        ++number;
+        ASSERT_TRUE(server->wait_for_line("request " + std::to_string(number) + " POST")) << server->transcript();
+
+        EXPECT_EQ(test::form_parts(record.path() / (std::to_string(number) + ".parts")),
+                  (std::vector<std::string>{"order-id=" + c.value, "driver-id=7", "tax-data=" + c.value}));
+        const recorded_request request = recorded(record, number);
+        EXPECT_NE(request.head.find(type_line + c.boundary_used + "\r\n"), std::string::npos) << request.head;
+        const auto part = [&](const std::string& name, const std::string& value) {
+            return "--" + c.boundary_used + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                   value + "\r\n";
+        };
+        EXPECT_EQ(request.body, part("order-id", c.value) + part("driver-id", "7") + part("tax-data", c.value) + "--" +
+                                    c.boundary_used + "--\r\n");
+    }
 }
 
 TEST_F(http_fixture, octet_stream_post_sends_raw_bytes_and_reads_the_answer) {

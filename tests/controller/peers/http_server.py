@@ -1,23 +1,44 @@
 #!/usr/bin/env python3
 """A loopback HTTP server for the tests of the uploads and the registration.
 
-Usage:  http_server.py [--host ADDRESS] [--status N] [--body TEXT]... --record DIR
+Usage:  http_server.py [--host ADDRESS] [--status N]... [--body TEXT]... --record DIR
 
 It listens on 127.0.0.1, or on the loopback address given (--host ::1 for IPv6).
 
 Prints "listening PORT" once it accepts connections, then "request N METHOD PATH" for every request, which
 it records byte for byte (request line, headers as received, blank line, body) in DIR/N.request, N counting
 from 1. It answers with the status N (default 200) and the body TEXT; a path that begins "/status/NNN"
-answers with the status NNN instead. --body may be given more than once: the bodies answer the requests in
-turn, and the last one answers every request after them.
+answers with the status NNN instead. --status and --body may each be given more than once: they answer the
+requests in turn, and the last one answers every request after them.
+
+A multipart/form-data body is also read as a receiving server reads it, by the boundary of its Content-Type
+(Python's email parser), into DIR/N.parts: a line "part NAME VALUE" for each part in order, NAME and VALUE in
+hexadecimal (the name of the Content-Disposition, the value's bytes), then a line "defect KIND" for each fault
+the parser found in the body.
 """
 
 import argparse
+import email.parser
+import email.policy
 import http.server
 import os
 import re
 import socket
 import threading
+
+
+def form_parts(content_type, body):
+    """The parts of a multipart/form-data body and the parser's defects, as the lines of DIR/N.parts."""
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
+    lines = []
+    for part in message.get_payload() if message.is_multipart() else []:
+        name = part.get_param("name", "", header="content-disposition")
+        value = part.get_payload(decode=True) or b""
+        lines.append("part %s %s\n" % (name.encode("utf-8", "surrogateescape").hex(), value.hex()))
+    for defect in message.defects:
+        lines.append("defect %s\n" % type(defect).__name__)
+    return "".join(lines)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -36,10 +57,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             number = Handler.count
             with open(os.path.join(self.server.record, "%d.request" % number), "wb") as out:
                 out.write(head.encode("latin-1") + body)
+            content_type = self.headers.get("Content-Type") or ""
+            if content_type.startswith("multipart/form-data"):
+                with open(os.path.join(self.server.record, "%d.parts" % number), "w") as out:
+                    out.write(form_parts(content_type, body))
             print("request %d %s %s" % (number, self.command, self.path), flush=True)
 
         match = re.match(r"^/status/(\d{3})", self.path)
-        status = int(match.group(1)) if match else self.server.status
+        statuses = self.server.statuses
+        status = int(match.group(1)) if match else statuses[min(number, len(statuses)) - 1]
         bodies = self.server.bodies
         answer = (bodies[min(number, len(bodies)) - 1] if bodies else "").encode("utf-8")
         self.send_response(status)
@@ -55,7 +81,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--status", type=int, default=200)
+    parser.add_argument("--status", type=int, action="append", default=[])
     parser.add_argument("--body", action="append", default=[])
     parser.add_argument("--record", required=True)
     parser.add_argument("--host", default="127.0.0.1")
@@ -65,7 +91,7 @@ def main():
         address_family = socket.AF_INET6 if ":" in options.host else socket.AF_INET
 
     server = Server((options.host, 0), Handler)
-    server.status, server.bodies, server.record = options.status, options.body, options.record
+    server.statuses, server.bodies, server.record = options.status or [200], options.body, options.record
     print("listening %d" % server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -110,11 +110,11 @@ TEST_F(uploader_fixture, an_answer_without_a_usable_id_stores_nothing_and_sends_
     }
 }
 
-TEST_F(uploader_fixture, only_a_2xx_deletes_and_a_file_refused_three_times_is_moved_aside) {
+TEST_F(uploader_fixture, only_a_2xx_deletes_and_a_refused_file_is_offered_again) {
     store_uuid();
+    const std::string bytes = add_file(1600000000);
     {
         upload_server server(500);
-        add_file(1600000000);
         auto up = uploader(server.port());
         up->tick();
         server.request(1, "POST /put-track/v1.0");
@@ -126,19 +126,12 @@ TEST_F(uploader_fixture, only_a_2xx_deletes_and_a_file_refused_three_times_is_mo
         EXPECT_TRUE(std::filesystem::exists(track / "1600000000.trk")) << "no server keeps the file";
     }
     upload_server server(404);
-    test::log_capture log;
     auto up = uploader(server.port());
-    up->tick();
-    up->tick();
-    server.request(2, "POST /put-track/v1.0");
-    EXPECT_TRUE(std::filesystem::exists(track / "1600000000.trk")) << "kept after two refusals";
-    up->tick();
-    server.request(3, "POST /put-track/v1.0");
-    EXPECT_EQ(names_in(track), (std::vector<std::string>{"rejected", "uuid"}));
-    EXPECT_EQ(names_in(track / "rejected"), std::vector<std::string>{"1600000000.trk"});
-    EXPECT_NE(log.text().find("track upload: 1600000000.trk moved to"), std::string::npos) << log.text();
-    up->tick();
-    EXPECT_EQ(server.requests(), 3u) << "a file set aside is not offered again";
+    for (int tick = 1; tick <= 4; ++tick) {
+        up->tick();
+        ASSERT_EQ(names_in(track), (std::vector<std::string>{"1600000000.trk", "uuid"})) << "a refusal keeps the file";
+        EXPECT_EQ(server.request(tick, "POST /put-track/v1.0").body.substr(32), bytes) << "tick " << tick;
+    }
 }
 
 TEST_F(uploader_fixture, a_file_that_failed_waits_behind_the_others) {

@@ -193,7 +193,7 @@ TEST_F(trip_fixture, a_broken_file_is_deleted_unsent_and_the_next_pass_sends_the
     EXPECT_EQ(server.request(1, tax_data_path).body, tax_data_body);
 }
 
-TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_three_refusals_move_it_aside) {
+TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_a_refused_file_is_offered_again) {
     write_bytes(trips / "a.order_track", order_track_text);
     write_bytes(trips / "b.order_track", R"({"order_id":"B"})");
     {
@@ -213,16 +213,63 @@ TEST_F(trip_fixture, failures_keep_the_file_send_the_next_and_three_refusals_mov
     }
     std::filesystem::remove(trips / "b.order_track");
     upload_server server(400);
-    test::log_capture log;
     trip_data_uploader uploader(trips, at(server.port()));
-    uploader.upload_order_track();
-    uploader.upload_order_track();
-    EXPECT_EQ(names_in(trips), std::vector<std::string>{"a.order_track"});
-    uploader.upload_order_track();
-    server.request(3, order_track_path);
-    EXPECT_EQ(names_in(trips), std::vector<std::string>{"rejected"});
-    EXPECT_EQ(file_bytes(trips / "rejected" / "a.order_track"), order_track_text);
-    EXPECT_NE(log.text().find("order track upload: a.order_track moved to"), std::string::npos) << log.text();
+    for (int pass = 1; pass <= 4; ++pass) {
+        uploader.upload_order_track();
+        ASSERT_EQ(names_in(trips), std::vector<std::string>{"a.order_track"}) << "a refusal keeps the file too";
+        EXPECT_EQ(server.request(pass, order_track_path).body, order_track_body) << "pass " << pass;
+    }
+}
+
+// An order id (it comes from the dispatch server) that holds the boundary after a line break of any kind reaches
+// a server that reads the body by its boundary as the one part it is, in both kinds of file, and forges no
+// driver id; lone CRs and LFs stay in it.
+TEST_F(trip_fixture, an_order_id_holding_the_boundary_forges_no_part) {
+    const std::string forged = "Content-Disposition: form-data; name=\"driver-id\"";
+    const struct {
+        const char* what;
+        std::string order_id;
+    } ids[] = {
+        {"CR LF", "X\r\n--" + boundary + "\r\n" + forged + "\r\n\r\n999"},
+        {"LF alone", "X\n--" + boundary + "\n" + forged + "\n\n999"},
+        {"CR alone", "X\r--" + boundary + "\r" + forged + "\r\r999"},
+        {"no boundary", "a\rb\nc\r\n"},
+    };
+    // The order id as a JSON string.
+    const auto json_text = [](const std::string& text) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            if (c == '\r') {
+                quoted += "\\r";
+            } else if (c == '\n') {
+                quoted += "\\n";
+            } else if (c == '"') {
+                quoted += "\\\"";
+            } else {
+                quoted += c;
+            }
+        }
+        return quoted + "\"";
+    };
+    upload_server server(200);
+    trip_data_uploader uploader(trips, at(server.port()));
+    int number = 0;
+    for (const auto& c : ids) {
+        SCOPED_TRACE(c.what);
+        write_bytes(trips / "1.tax_data", "{\"orde_id\":" + json_text(c.order_id) + ",\"driver_id\":7}");
+        uploader.upload_tax_data();
+        server.request(++number, tax_data_path);
+        EXPECT_EQ(server.parts(number),
+                  (std::vector<std::string>{"order-id=" + c.order_id, "driver-id=7", "organization-id=0", "city-id=0",
+                                            "tariff-id=", "tariff=", "device-type=", "device-sw-version=",
+                                            "cost-idle=0.000000", "tax-data="}));
+
+        write_bytes(trips / "1.order_track", "{\"order_id\":" + json_text(c.order_id) + "}");
+        uploader.upload_order_track();
+        server.request(++number, order_track_path);
+        EXPECT_EQ(server.parts(number), (std::vector<std::string>{"order-id=" + c.order_id, "track="}));
+        EXPECT_TRUE(names_in(trips).empty());
+    }
 }
 
 TEST_F(trip_fixture, an_empty_file_does_not_block_the_next_and_goes_after_its_grace) {

@@ -1,6 +1,7 @@
 #include "tests/gps/tracks/upload_test_support.h"
 
 #include "foundation/logger.h"
+#include "tests/controller/form_parts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +13,16 @@
 
 namespace zel::gps::test {
 
-upload_server::upload_server(int status, const std::string& body)
-    : peer_(std::make_unique<test_peer>("tests/controller/peers/http_server.py",
-                                        std::vector<std::string>{"--record", record_.path().string(), "--status",
-                                                                 std::to_string(status), "--body", body})) {}
+upload_server::upload_server(int status, const std::string& body) : upload_server(std::vector<int>{status}, body) {}
+
+upload_server::upload_server(const std::vector<int>& statuses, const std::string& body) {
+    std::vector<std::string> arguments{"--record", record_.path().string(), "--body", body};
+    for (const int status : statuses) {
+        arguments.push_back("--status");
+        arguments.push_back(std::to_string(status));
+    }
+    peer_ = std::make_unique<test_peer>("tests/controller/peers/http_server.py", arguments);
+}
 
 recorded_request upload_server::request(int number, const std::string& method_and_path) {
     const std::string line = "request " + std::to_string(number) + " " + method_and_path;
@@ -28,6 +35,10 @@ recorded_request upload_server::request(int number, const std::string& method_an
         return {all, ""};
     }
     return {all.substr(0, end + 2), all.substr(end + 4)};
+}
+
+std::vector<std::string> upload_server::parts(int number) const {
+    return zel::test::form_parts(record_.path() / (std::to_string(number) + ".parts"));
 }
 
 size_t upload_server::requests() const {

@@ -25,12 +25,17 @@ struct recorded_request {
 class upload_server {
 public:
     explicit upload_server(int status = 200, const std::string& body = "");
+    // Answers the requests with the statuses in turn; the last one answers every request after them.
+    explicit upload_server(const std::vector<int>& statuses, const std::string& body = "");
 
     int port() const {
         return peer_->port();
     }
     // Waits until request number (from 1) has come, with its method and path, and returns it.
     recorded_request request(int number, const std::string& method_and_path);
+    // The parts of multipart request number as the server read them by its boundary (form_parts); call after
+    // request(number, ...).
+    std::vector<std::string> parts(int number) const;
     // How many requests came so far.
     size_t requests() const;
     std::string transcript() const {
