@@ -177,6 +177,7 @@ void taximeter::reset() {
     last_dump_time_ = 0;
     downtime_start_point_ = taximeter_point();
     sums_.clear();
+    jumps_.clear();
     dump_synced_points_ = 0;
     restored_points_.reset();
     {
@@ -241,17 +242,26 @@ void taximeter::on_location(const location& fix) {
     // Before the point is added: the costs lag one location behind the distance, as designed.
     total_cost_ = compute_costs(tariff, now);
     if (point_is_valid(point)) {
-        append_point(point);
-        if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
-            downtime_start_point_ = point;
-        }
-        // 20 km/h is fixed, not the tariff's speed limit.
-        if (downtime_open_ && (point.speed > 20.0f || geo_distance(downtime_start_point_, point) > 300.0)) {
-            end_downtime();
+        // A fix that jumps is held back: it neither joins the ride nor ends the waiting unless the receiver
+        // settles there.
+        for (const taximeter_point& taken : jumps_.admit(point, last_kept_point())) {
+            append_point(taken);
+            if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
+                downtime_start_point_ = taken;
+            }
+            // 20 km/h is fixed, not the tariff's speed limit.
+            if (downtime_open_ && (taken.speed > 20.0f || geo_distance(downtime_start_point_, taken) > 300.0)) {
+                end_downtime();
+            }
         }
     }
     accumulate(tariff);
     last_point_time_ = now;
+}
+
+const taximeter_point* taximeter::last_kept_point() const {
+    guard points(points_lock_);
+    return points_.empty() ? nullptr : &points_.back();
 }
 
 void taximeter::append_point(const taximeter_point& point) {

@@ -1,7 +1,8 @@
 // The taximeter: measures and prices the ride of the driver's current order from the GPS locations, and keeps
 // the ride in "tax_dump.bin" so that a restarted program, or the bill's own taximeter, resumes it.
 //
-// Owns: the kept points, the downtime and pause intervals, the ride's figures, a snapshot of its tariff.
+// Owns: the kept points, the downtime and pause intervals, the ride's figures, a snapshot of its tariff, and the
+// fixes held back while the receiver jumps (jump_filter, under the state lock; not in the dump).
 // Locks, always taken in this order (the store's lock, when a caller holds it, comes before all of them):
 //   dump writer lock (process-wide; only dump writers take it, across the whole file work; guards dump_)
 //   -> state lock (every figure, flag and time, the order id, the tariff snapshot; taken by every operation)
@@ -33,10 +34,17 @@
 //        (the interval is dropped when it lasted less than two minutes)
 // Pause (the bill is shown):
 //   closed --set_pause(1)--> open --set_pause(other)--> closed, the interval kept
+// Location (an accurate one; jump_filter.h has the whole table):
+//   none held --fits the last kept point--> none held: the point joins the ride (thinned) and may end the waiting
+//   none held --jumps from it---------------> held back: neither kept nor seen by the waiting
+//   held back --fits the last kept point again--> none held: the held fixes dropped, the point joins the ride
+//   held back --settled at the new place----> none held: the held fixes join the ride; a stretch no car drives
+//                                             in its time is not measured (the accumulation, a restored ride too)
 #pragma once
 
 #include "gps/location.h"
 #include "gps/taximeter/dump_file.h"
+#include "gps/taximeter/jump_filter.h"
 #include "gps/taximeter/tariff_interface.h"
 #include "gps/taximeter/tax_dump.h"
 #include "gps/taximeter/taximeter_point.h"
@@ -146,6 +154,8 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
+    // The last kept point, or null; under the state lock, valid until the points change.
+    const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);
     // The stretches that end after time are walked again by the next accumulation: an interval changed there.
     void forget_sums_after(uint64_t time);
@@ -181,6 +191,7 @@ private:
     tariff_values sums_tariff_;
     uint64_t sums_start_time_ = 0;
     taximeter_point downtime_start_point_;
+    jump_filter jumps_;
     // Taximeter time (taximeter_time.h): steady-clock milliseconds since 1970.
     uint64_t start_time_ = 0;
     uint64_t downtime_begin_ = 0;

@@ -156,7 +156,11 @@ void taximeter::accumulate(const tariff_values& tariff) {
         for (size_t i = sums_.size(); i < points_.size(); ++i) {
             taximeter_point& from = points_[i - 1];
             taximeter_point& to = points_[i];
-            const double metres = cached_distance(from, to);
+            // A stretch no car drives in its time is a jump the receiver settled after: not measured.
+            double metres = cached_distance(from, to);
+            if (jump_filter::stretch_beyond_any_car(metres, from, to)) {
+                metres = 0.0;
+            }
             const float seconds = static_cast<float>(moving_ms(from.delivery_time, to.delivery_time) / 1000);
             sums.distance += metres;
             uint8_t split = 0;

@@ -7,6 +7,7 @@
 #include "gps/taximeter/time_interval.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -87,7 +88,14 @@ inline reference_ride reference_accumulation(std::vector<taximeter_point> points
     }
     for (size_t i = 1; i < points.size(); ++i) {
         taximeter_point& to = points[i];
-        const double d = geo_distance(points[i - 1], to);
+        // A stretch faster than 500 km/h (over a second at least) is a jump the receiver settled after.
+        const double seconds_apart =
+            std::max(1.0, static_cast<double>(to.delivery_time > points[i - 1].delivery_time
+                                                  ? to.delivery_time - points[i - 1].delivery_time
+                                                  : points[i - 1].delivery_time - to.delivery_time) /
+                              1000.0);
+        const double metres = geo_distance(points[i - 1], to);
+        const double d = metres / seconds_apart * 3.6 > 500.0 ? 0.0 : metres;
         const float s = static_cast<float>(
             recursive_moving(downtime, pauses, points[i - 1].delivery_time, to.delivery_time) / 1000);
         ride.distance += d;

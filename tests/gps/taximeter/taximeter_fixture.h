@@ -1,6 +1,7 @@
 // What the taximeter tests share: a stepped clock (its wall clock and its steady clock set apart), a temporary program
-// folder, tariffs written as designated initialisers, and rides as tables of timed events along one meridian (so that
-// distances are exact: metres north are degrees of latitude times the sphere's radius).
+// folder, tariffs written as designated initialisers, rides as tables of timed events along one meridian (so that
+// distances are exact: metres north are degrees of latitude times the sphere's radius; a fix off the road lies east
+// of it), and a watch on the running sum while a ride plays.
 #pragma once
 
 #include "foundation/app_paths.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ constexpr double base_longitude = 37.62;
 
 inline double latitude_at(double metres_north) {
     return base_latitude + metres_north / (6372795.0 * 0.017453292519943295);
+}
+// East of the meridian along the base latitude's circle.
+inline double longitude_at(double metres_east) {
+    return base_longitude +
+           metres_east / (6372795.0 * 0.017453292519943295 * std::cos(base_latitude * 0.017453292519943295));
 }
 
 struct tariff_recipe {
@@ -63,12 +71,17 @@ struct event {
     float accuracy = 5.0f;
     int64_t delivered_s = -1; // the fix's delivery time when not at_s
     int64_t wall_step_s = 0;  // wall_clock_set: how far the wall clock is set (back when negative)
+    double east_m = 0.0;      // off the road
 };
 
 using ride = std::vector<event>;
 
 inline event fix_at(int64_t at_s, double north_m, float speed, float accuracy = 5.0f) {
     return {event::fix, at_s, north_m, speed, accuracy};
+}
+// A fix east_m off the road, reporting the car's speed as a receiver's does whatever position it gives.
+inline event fix_off(int64_t at_s, double north_m, double east_m, float speed) {
+    return {event::fix, at_s, north_m, speed, 5.0f, -1, east_m};
 }
 inline event action(event::kind_t kind, int64_t at_s) {
     return {kind, at_s};
@@ -112,10 +125,11 @@ protected:
         return static_cast<uint64_t>(ride_start_ms + at_s * 1000 + (clock_.wall_ms() - clock_.steady_ms()));
     }
 
-    static location location_at(double north_m, float speed, float accuracy, uint64_t delivered_ms) {
+    static location location_at(double north_m, float speed, float accuracy, uint64_t delivered_ms,
+                                double east_m = 0.0) {
         location fix;
         fix.latitude = latitude_at(north_m);
-        fix.longitude = base_longitude;
+        fix.longitude = east_m == 0.0 ? base_longitude : longitude_at(east_m);
         fix.speed = speed;
         fix.accuracy = accuracy;
         fix.satellites = 7;
@@ -130,7 +144,8 @@ protected:
             switch (row.kind) {
             case event::fix: {
                 const int64_t delivered = row.delivered_s >= 0 ? row.delivered_s : row.at_s;
-                meter.on_location(location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered)));
+                meter.on_location(
+                    location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered), row.east_m));
                 break;
             }
             case event::begin_downtime:
@@ -150,6 +165,25 @@ protected:
                 break;
             }
         }
+    }
+
+    // Plays the ride a row at a time, reading the running sum after each: it never falls (by more than a
+    // hundredth of a kopeck: rounding, not a fall a driver could see) and never rises by more than max_rise at
+    // one row. Returns the last sum.
+    float play_watching_the_sum(taximeter& meter, const ride& rows,
+                                float max_rise = std::numeric_limits<float>::infinity()) {
+        float before = meter.cost_total();
+        for (const event& row : rows) {
+            play(meter, {row});
+            const float now = meter.cost_total();
+            EXPECT_GE(now, before - 1e-4f) << "falls at second " << row.at_s << ", event " << row.kind;
+            EXPECT_LE(now, before + max_rise) << "leaps at second " << row.at_s << ", event " << row.kind;
+            if (now < before - 1e-4f || now > before + max_rise) {
+                break;
+            }
+            before = now;
+        }
+        return before;
     }
 
     // A running taximeter for order_id with the tariff, started at second 0.

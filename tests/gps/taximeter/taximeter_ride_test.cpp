@@ -44,8 +44,8 @@ std::vector<ride_case> ride_cases() {
          steady(1, 10, 10, 10, 36) + steady(11, 70, 100, 0, 0) + fix_at(71, 106, 10) + steady(72, 80, 116, 10, 36),
          80,
          {186, 183, 80, 0, 1.83f, 30.5f, 0, 82.33f}},
-        // Metres per millisecond above 40 is a jump: 50 km in a second is dropped, 30 km in two seconds kept; so
-        // is a fix at another place with the delivery time of the last kept one, and one 3 m away.
+        // No car drives 50 km in a second or 30 km in two: each is held back and dropped when the receiver comes
+        // back. So is a fix at another place with the delivery time of the last kept one, and one 3 m away.
         {"jumps_by_distance",
          by_distance,
          ride{fix_at(1, 0, 36),
@@ -54,9 +54,9 @@ std::vector<ride_case> ride_cases() {
               fix_at(4, 20, 36),
               {event::fix, 5, 30, 36, 5.0f, 4},
               fix_at(6, 30020, 36),
-              fix_at(7, 30023, 36)},
+              fix_at(7, 23, 36)},
          7,
-         {30020, 30020, 7, 0, 300.2f, 0, 0, 350.2f}},
+         {20, 20, 7, 0, 0.2f, 0, 0, 50.2f}},
         // Seconds 10 to 15 paused: five of the 19 stretches are not charged.
         {"pause_by_time",
          by_time,
@@ -313,15 +313,7 @@ TEST_P(monotone_test, the_running_sum_never_falls) {
     const monotone_case& c = GetParam();
     taximeter meter;
     start(meter, c.tariff);
-    float before = meter.cost_total();
-    for (const event& row : c.rows) {
-        play(meter, {row});
-        const float now = meter.cost_total();
-        // A hundredth of a kopeck: rounding, not a fall a driver could see.
-        ASSERT_GE(now, before - 1e-4f) << "at second " << row.at_s << ", event " << row.kind;
-        before = now;
-    }
-    EXPECT_GT(before, c.tariff.base);
+    EXPECT_GT(play_watching_the_sum(meter, c.rows), c.tariff.base);
 }
 
 INSTANTIATE_TEST_SUITE_P(rides, monotone_test, ::testing::ValuesIn(monotone_cases()),

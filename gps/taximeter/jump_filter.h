@@ -1,0 +1,70 @@
+// The taximeter's guard against a receiver that jumps: multipath among tall houses, a reflection under a
+// bridge, a cold start that reports a wrong place first. Each accurate fix is judged against the last kept
+// point before the thinning sees it: a fix that no car could have reached from there, or one whose position
+// implies a speed far above the speed the fix itself reports, is held back. The receiver then either comes back
+// (a fix that fits the last kept point again), and the held fixes are dropped, so the ride goes on as if the
+// jump had not come; or it settles at the new place (settle_fixes fixes in a row, each within a car's reach of
+// the one before), and the held fixes are taken, so that a new place after a restart or a tunnel, or a first
+// fix that was the wrong one, is never fenced off for good. The stretch to a settled place is measured like any
+// other unless no car covers it in its time (stretch_beyond_any_car, which the accumulation applies to every
+// stretch, so that a ride restored from the dump is measured as it was); after a long gap it is charged.
+//
+// Owns the held fixes (at most settle_fixes - 1 between calls). No lock and no thread of its own: the
+// taximeter calls it under its state lock. The held fixes are not in the dump: a restart forgets them, and the
+// first fixes after it are judged against the last point the dump kept.
+//
+//   state         event                                                        next
+//   none held     a fix, nothing kept yet, or it fits the last kept point      none held; the fix is taken
+//   none held     a fix that does not fit the last kept point                  holding [fix]
+//   holding H     a fix that fits the last kept point                          none held; H dropped, the fix taken
+//   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
+//                                                                              settle_fixes: none held, all taken
+//   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]
+//   any           clear (a new or restored ride)                               none held
+#pragma once
+
+#include "gps/location.h"
+#include "gps/taximeter/taximeter_point.h"
+
+#include <span>
+#include <vector>
+
+namespace zel::gps {
+
+class jump_filter {
+public:
+    // Fixes in a row at a new place, each within a car's reach of the one before, that make it the ride's place.
+    static constexpr size_t settle_fixes = 5;
+
+    // A fix stamped a second after the last may hold up to two seconds of driving (whole-second stamps,
+    // readings up to a second old): 500 km/h is a fast car's top speed twice over.
+    static constexpr double car_limit_kmh = 500.0;
+    // A fix implies a speed far above its own when it is more than three times its speed (the same two seconds
+    // in one stamped second, and a speed reported late under acceleration) plus 30 km/h (a standing receiver's
+    // positions wander a few metres).
+    static constexpr double speed_factor = 3.0;
+    static constexpr double speed_margin_kmh = 30.0;
+
+    // The fixes to add to the ride for this accurate fix, oldest first: the fix itself, none while it is held
+    // back, or the held fixes and this one once they settle. last_kept is null when the ride keeps no point
+    // yet. The span stays valid until the next call.
+    std::span<const taximeter_point> admit(const taximeter_point& fix, const taximeter_point* last_kept);
+    void clear();
+    size_t held() const {
+        return held_.size();
+    }
+
+    // km/h from a to b: their distance over their delivery times apart, taken as at least a second (the times
+    // are whole seconds, so a shorter gap is the same reading's second).
+    static double implied_kmh(double metres, const location& a, const location& b);
+    // No car drives the stretch from a to b (metres long) in its time.
+    static bool stretch_beyond_any_car(double metres, const location& a, const location& b);
+
+private:
+    bool fits(const taximeter_point& last_kept, const taximeter_point& fix) const;
+
+    std::vector<taximeter_point> held_;
+    std::vector<taximeter_point> taken_;
+};
+
+} // namespace zel::gps

@@ -1,0 +1,155 @@
+// A receiver that jumps: rides with a fix off the road, a wrong first fix, a new place after a gap, and fast
+// drives that are no jump, measured against the road driven; the running sum watched all the way. Then the
+// jump filter's own states, and a ride that settled after a jump priced again from its dump.
+#include "gps/taximeter/jump_filter.h"
+#include "tests/gps/taximeter/taximeter_fixture.h"
+#include "tests/support/log_capture.h"
+
+#include <optional>
+#include <span>
+
+namespace zel::gps::testing {
+namespace {
+
+// 10 a km and 60 a minute: a second of ride time costs 1, a kilometre 10.
+const tariff_recipe both{.per_km = 10, .per_minute = 60};
+
+// A second in a tunnel: the receiver's reading is not accurate, so nothing is kept, but time goes on.
+ride tunnel(int64_t from_s, int64_t to_s, double north_m) {
+    ride rows;
+    for (int64_t t = from_s; t <= to_s; ++t) {
+        rows.push_back(fix_at(t, north_m, 0, 50.0f));
+    }
+    return rows;
+}
+
+struct jump_case {
+    const char* name;
+    ride rows;
+    double road_m;    // the road driven, as the ride would measure it without the jump
+    double tolerance; // a share of road_m
+    float max_rise;   // the most the running sum may rise at one row
+};
+
+constexpr double kmh_150 = 150.0 / 3.6; // metres a second
+constexpr double kmh_200 = 200.0 / 3.6;
+
+std::vector<jump_case> jump_cases() {
+    // At 36 km/h for a minute: 590 m from the first fix, one fix at second 30 off the road, east of it.
+    auto off_the_road = [](double east_m) {
+        return steady(1, 29, 0, 10, 36) + fix_off(30, 290, east_m, 36) + steady(31, 60, 300, 10, 36);
+    };
+    return {
+        {"fix_5_km_off_at_36_kmh", off_the_road(5000), 590, 0.01, 2},
+        {"fix_300_m_off_at_36_kmh", off_the_road(300), 590, 0.01, 2},
+        // Within a car's reach, but ten times the speed its fix reports.
+        {"fix_100_m_off_at_36_kmh", off_the_road(100), 590, 0.01, 2},
+        {"drive_at_150_kmh", steady(1, 60, 0, kmh_150, 150), 59 * kmh_150, 0.01, 2},
+        {"drive_at_200_kmh", steady(1, 60, 0, kmh_200, 200), 59 * kmh_200, 0.01, 2},
+        // A cold start: the first fix 50 km off, then two minutes of the road; the road is measured from its
+        // first fix.
+        {"first_fix_50_km_off", ride{fix_off(1, 0, 50000, 0)} + steady(2, 121, 0, 10, 36), 1190, 0.05, 2},
+        // Two minutes in a tunnel, 2 km further on: a car's drive, charged as ever (at once, as ever).
+        {"resume_after_120_s_gap_2_km_on",
+         steady(1, 60, 0, 10, 36) + tunnel(61, 180, 590) + steady(181, 240, 2590, 10, 36), 590 + 2000 + 590, 1e-6, 21},
+        // Five seconds without a fix, then 2 km on, and the receiver stays there: no car drives that in six
+        // seconds, so the ride goes on from the new place without the jump (the gap's own 60 m are unknown).
+        {"fix_2_km_on_after_5_s_gap_settles",
+         steady(1, 30, 0, 10, 36) + tunnel(31, 35, 290) + steady(36, 90, 2350, 10, 36), 290 + 540, 0.01, 2},
+    };
+}
+
+class jump_test : public taximeter_test, public ::testing::WithParamInterface<jump_case> {};
+
+TEST_P(jump_test, the_road_is_measured_and_the_jump_is_not) {
+    const jump_case& c = GetParam();
+    zel::test::log_capture log;
+    taximeter meter;
+    start(meter, both);
+    const float total = play_watching_the_sum(meter, c.rows, c.max_rise);
+    set_time(c.rows.back().at_s);
+    EXPECT_NEAR(meter.recompute(), total, 1.5); // the second since the last fix
+    const double allowed = c.road_m * c.tolerance;
+    EXPECT_NEAR(meter.distance(), c.road_m, allowed);
+    // Every stretch at 20 km/h or more: charged by distance, in full.
+    EXPECT_NEAR(static_cast<double>(meter.charged_distance()), c.road_m, allowed + 1.0);
+    EXPECT_NEAR(meter.cost_distance(), c.road_m * 0.01, allowed * 0.01 + 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(rides, jump_test, ::testing::ValuesIn(jump_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bill's taximeter, and the program after a restart, price the ride from the dump: a ride that settled at a
+// new place is measured there as it was measured live, without the jump.
+TEST_F(taximeter_test, a_ride_that_settled_after_a_jump_is_measured_the_same_from_its_dump) {
+    taximeter meter;
+    start(meter, both);
+    play(meter,
+         ride{fix_off(1, 0, 20000, 0)} + steady(2, 30, 0, 10, 36) + tunnel(31, 35, 290) + steady(36, 60, 2350, 10, 36));
+    // A standing fix six seconds on: the dump written before it holds every kept point.
+    play(meter, steady(66, 66, 2590, 0, 0));
+    const double live = meter.distance();
+    ASSERT_NEAR(live, 280 + 240, 1e-6);
+    taximeter bill;
+    start(bill, both);
+    set_time(66);
+    bill.recompute();
+    EXPECT_EQ(bill.points().size(), meter.points().size());
+    EXPECT_DOUBLE_EQ(bill.distance(), live);
+    EXPECT_FLOAT_EQ(bill.cost_distance(), meter.cost_distance());
+}
+
+// The filter's states as its table gives them, each step with what it hands to the ride.
+TEST(jump_filter, walks_its_states) {
+    auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
+        taximeter_point p;
+        p.latitude = latitude_at(north_m);
+        p.longitude = longitude_at(east_m);
+        p.speed = 36;
+        p.accuracy = 5;
+        p.delivery_time = static_cast<uint64_t>(ride_start_ms + second * 1000);
+        return p;
+    };
+    struct step {
+        const char* what;
+        taximeter_point fix;
+        size_t taken;
+        size_t held;
+    };
+    const step steps[] = {
+        {"nothing kept yet: taken", fix(1, 0), 1, 0},
+        {"fits: taken", fix(2, 10), 1, 0},
+        {"5 km off: held", fix(3, 20, 5000), 0, 1},
+        {"back on the road: taken, the held one dropped", fix(4, 30), 1, 0},
+        {"2 km on: held", fix(5, 2040), 0, 1},
+        {"50 km on, beyond a car's reach of the held one: held alone", fix(6, 50000), 0, 1},
+        {"settling at 50 km: second", fix(7, 50010), 0, 2},
+        {"third", fix(8, 50020), 0, 3},
+        {"fourth", fix(9, 50030), 0, 4},
+        {"fifth: all five taken", fix(10, 50040), 5, 0},
+        {"fits the new place: taken", fix(11, 50050), 1, 0},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    std::optional<taximeter_point> last;
+    for (const step& s : steps) {
+        const std::span<const taximeter_point> taken = filter.admit(s.fix, last ? &*last : nullptr);
+        EXPECT_EQ(taken.size(), s.taken) << s.what;
+        EXPECT_EQ(filter.held(), s.held) << s.what;
+        if (!taken.empty()) {
+            EXPECT_EQ(taken.back().delivery_time, s.fix.delivery_time) << s.what;
+            last = taken.back();
+        }
+    }
+    EXPECT_EQ(jump_filter::settle_fixes, 5u);
+    filter.admit(fix(12, 90000), &*last);
+    EXPECT_EQ(filter.held(), 1u);
+    filter.clear();
+    EXPECT_EQ(filter.held(), 0u);
+    // One line for each jump dropped and for the place settled at.
+    EXPECT_NE(log.text().find("dropped, the receiver jumped 5000 m in 1 s"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("settled at a new place"), std::string::npos) << log.text();
+}
+
+} // namespace
+} // namespace zel::gps::testing
