@@ -81,7 +81,9 @@ inline event fix_at(int64_t at_s, double north_m, float speed, float accuracy = 
 }
 // A fix east_m off the road, reporting the car's speed as a receiver's does whatever position it gives.
 inline event fix_off(int64_t at_s, double north_m, double east_m, float speed) {
-    return {event::fix, at_s, north_m, speed, 5.0f, -1, east_m};
+    event row = fix_at(at_s, north_m, speed);
+    row.east_m = east_m;
+    return row;
 }
 inline event action(event::kind_t kind, int64_t at_s) {
     return {kind, at_s};
