@@ -58,6 +58,13 @@ void update_mask::set(std::wstring_view name) {
     }
 }
 
+void update_mask::clear(std::wstring_view name) {
+    const int bit = bit_of(name);
+    if (bit != 0) {
+        words_[bit / 32] &= ~(uint32_t{1} << (bit % 32));
+    }
+}
+
 bool update_mask::test(std::wstring_view name) const {
     const int bit = bit_of(name);
     return bit != 0 && (words_[bit / 32] & (uint32_t{1} << (bit % 32))) != 0;

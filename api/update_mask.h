@@ -35,6 +35,8 @@ public:
 
     // Sets the name's bit; a name outside the table changes nothing.
     void set(std::wstring_view name);
+    // Clears the name's bit; a name outside the table changes nothing.
+    void clear(std::wstring_view name);
     // True when the name has a bit and it is set; false for a name outside the table.
     bool test(std::wstring_view name) const;
 

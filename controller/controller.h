@@ -108,6 +108,11 @@ public:
     bool is_logged_in() const {
         return logged_in_.load();
     }
+    // The logouts so far: a screen's answer kept across a logout is not taken up after it.
+    uint64_t logout_count() const {
+        std::lock_guard guard(login_lock_);
+        return logouts_;
+    }
     // True while the login connection runs or a login-server exchange is under way.
     bool is_registering() const;
     bool is_connected() const;

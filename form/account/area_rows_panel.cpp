@@ -90,8 +90,7 @@ void area_rows_panel::send_parking(int64_t area_id) {
     if (!c) {
         return;
     }
-    form_.lock();
-    c->set_parking(area_id);
+    form_.request(zel_api::key::set_parking, [&] { c->set_parking(area_id); });
 }
 
 void area_rows_panel::on_command(const zel_api::update_mask& mask) {
@@ -101,7 +100,6 @@ void area_rows_panel::on_command(const zel_api::update_mask& mask) {
             if (result->ok) {
                 form_.pop_to_first();
             }
-            form_.unlock();
         }
         return;
     }

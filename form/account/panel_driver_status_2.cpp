@@ -103,8 +103,7 @@ void panel_driver_status_2::send_status(int32_t status) {
         requested_ = status;
         settle_.stop();
         session_since_request_ = false;
-        form_.lock();
-        c->set_driver_status(status);
+        form_.request(key::set_driver_status, [&] { c->set_driver_status(status); });
     }
 }
 
@@ -175,14 +174,10 @@ void panel_driver_status_2::on_command(const zel_api::update_mask& mask) {
                 settle_session_ = session;
                 settle_.start(settle_seconds, [this] { leave(); });
             }
-            form_.unlock();
         }
     } else if (settle_.pending() && (mask.test(key::session_param) || mask.test(key::order) || mask.test(key::odel))) {
         leave();
         return;
-    }
-    if (mask.test(key::disconnect_local)) {
-        form_.unlock();
     }
     rows_rule();
 }

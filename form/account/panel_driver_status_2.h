@@ -9,7 +9,9 @@
 //   3 repair    on        off         off                          "Закончить ремонт", on (0)
 //   other       on        on          "На обеде", on (2)           "На ремонте", on (3)
 //
-// A status request locks the GUI until its "cmd-result" (or a lost connection) unlocks it; success returns to
+// A status request goes out as the manager's request for "set-driver-status": its own "cmd-result" (or a lost
+// link) releases its lock level, and an answer that comes under a cover reaches on_command at the panel's next
+// show. Success returns to
 // the first panel, or to the ride panel when an order is current, whatever status the session then shows. A
 // server may send the new status, the free ride's order or an order's removal in a packet after the result: a
 // success that comes before any session since the request, with the session not showing the requested status,
@@ -19,7 +21,7 @@
 //   idle --row--> asking (locked) --ok, the status shown or a session since the request--> leave
 //                                 --ok otherwise--> confirmed (locked) --next session / "order" / "odel"
 //                                                               packet, or settle_seconds--> leave
-//                                 --refused--> idle            (each result and a lost link unlock once)
+//                                 --refused--> idle
 //   confirmed --covered (a message, an offer)--> the settle runs on under the cover, unlocked (settle_wait);
 //             shown again: after settle_seconds, or with a session since the result or an order current -->
 //             leave; else confirmed, locked, for the rest of the time. Left (its entry gone), the settle ends.

@@ -25,14 +25,16 @@ panel_exit_2::panel_exit_2(manager_2& form) : panel_menu_list(form) {}
 panel_exit_2::~panel_exit_2() = default;
 
 void panel_exit_2::show(const panel_param*) {
+    // Shown again for the entry that asked, its answer (kept by the manager while covered) comes next.
+    if (form_.top_panel().serial != pending_entry_) {
+        pending_ = request::none;
+    }
     show_menu(
         {{1026, L"Закрыть программу"}, {1028, L"Завершить работу"}, {1029, L"Завершить смену"}, {1030, L"Свернуть"}});
     rows_rule();
 }
 
 void panel_exit_2::hide() {
-    // Whatever answers the request now reaches another panel, or this one shown afresh.
-    pending_ = request::none;
     hide_menu();
 }
 
@@ -49,8 +51,8 @@ void panel_exit_2::rows_rule() {
 void panel_exit_2::end_shift(request kind) {
     if (auto* c = ctl()) {
         pending_ = kind;
-        form_.lock();
-        c->shift_end();
+        pending_entry_ = form_.top_panel().serial;
+        form_.request(zel_api::key::shift_end, [c] { c->shift_end(); });
     }
 }
 
@@ -80,7 +82,6 @@ void panel_exit_2::on_command(const zel_api::update_mask& mask) {
             return;
         }
         pending_ = request::none;
-        form_.unlock();
     }
     // The link is gone and the answer with it (the manager ends the lock level).
     if (mask.test(zel_api::key::disconnect_local)) {

@@ -4,20 +4,25 @@
 // runs on show and after every command.
 //
 //   state    event                                   -> state    effect
-//   shown    "Завершить работу"                      -> ending   lock, "shift-end"
-//   shown    "Завершить смену"                       -> waiting  lock, "shift-end"
+//   shown    "Завершить работу"                      -> ending   the manager's request for "shift-end" (locked
+//                                                                until its answer or a lost link)
+//   shown    "Завершить смену"                       -> waiting  the same request
 //   ending   "cmd-result" "shift-end" ok             -> (ended)  the program ends (track flushed first)
-//   ending   "cmd-result" "shift-end" not ok         -> shown    unlock
-//   waiting  "cmd-result" "shift-end"                -> shown    unlock
-//   shown    "cmd-result" "shift-end"                -> shown    unlock
-//   ending   hidden, or "disconnect_local"           -> shown    the request is forgotten: its answer, wherever it
-//   waiting                                                      goes (an offer on top takes it), ends nothing
+//   ending   "cmd-result" "shift-end" not ok         -> shown
+//   waiting  "cmd-result" "shift-end"                -> shown
+//   shown    "cmd-result" "shift-end"                -> shown
+//   ending   covered (a message, an offer)           -> same     the answer that comes meanwhile is handed to
+//   waiting                                                      the panel at its next show, as above
+//   ending   shown for another stack entry, or       -> shown    the request is forgotten: its answer ends
+//   waiting  "disconnect_local"                                  nothing
 //   any      "cmd-result" of another command         -> same     nothing
 // The state is the request on its way: each row click sets it anew, so the answer to a later "Завершить смену"
 // never ends the program for an earlier "Завершить работу".
 //
 // UI thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "form/account/panel_menu_list.h"
 #include "form/shell/panel_ids.h"
@@ -51,6 +56,8 @@ private:
     void end_shift(request kind);
 
     request pending_ = request::none;
+    // The stack entry that sent it.
+    std::uint64_t pending_entry_ = 0;
 };
 
 } // namespace zel::form

@@ -86,9 +86,10 @@ void panel_http_reg_pincode::on_key(int key) {
         }
         const std::wstring params =
             registration_params(device->serial(), device->device_id(), device->main_id(), code_);
-        form().lock();
-        c->start_http_reg(L"/pda/?id=" + telephone_ + L"&pass=" + code_ + L"&params=" +
-                          percent_encode_base64(base64_encode_w(params)));
+        form().request(zel_api::key::command_http_reg, [&] {
+            c->start_http_reg(L"/pda/?id=" + telephone_ + L"&pass=" + code_ + L"&params=" +
+                              percent_encode_base64(base64_encode_w(params)));
+        });
         return;
     }
     if (key == keypad_dialog::cancel_code) {
@@ -127,7 +128,6 @@ void panel_http_reg_pincode::on_command(const zel_api::update_mask& mask) {
                           std::make_shared<dialog_request>(dialog_request::message, message,
                                                            [this](int answer) { on_dialog_closed(answer); }));
     }
-    form().unlock();
 }
 
 void panel_http_reg_pincode::on_dialog_closed(int) {

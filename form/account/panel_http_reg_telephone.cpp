@@ -107,8 +107,8 @@ void panel_http_reg_telephone::on_key(int key) {
         if (!c) {
             return;
         }
-        form().lock();
-        c->start_http_reg(L"/pda/?id=" + phone_for_url(prefix_ + number_));
+        form().request(zel_api::key::command_http_reg,
+                       [&] { c->start_http_reg(L"/pda/?id=" + phone_for_url(prefix_ + number_)); });
         return;
     }
     if (key == keypad_dialog::cancel_code) {
@@ -141,7 +141,6 @@ void panel_http_reg_telephone::on_command(const zel_api::update_mask& mask) {
                                                                [this](int answer) { on_dialog_closed(answer); }));
         }
     }
-    form().unlock();
 }
 
 void panel_http_reg_telephone::on_dialog_closed(int) {

@@ -179,8 +179,7 @@ void panel_login::on_key(int key) {
         back_to_start();
         return;
     }
-    form_.lock();
-    c->connect_org(static_cast<int32_t>(server_index_), pin_, driver_id_);
+    form_.request(zel_api::key::login, [&] { c->connect_org(static_cast<int32_t>(server_index_), pin_, driver_id_); });
 }
 
 // --- the login's answer
@@ -195,13 +194,12 @@ void panel_login::on_command(const zel_api::update_mask& mask) {
         } else {
             refused(result->err);
         }
-    } else {
-        // The answer of another request (or none) is not the login's: it unlocks, as the strip does, and the PIN
-        // goes with it, so that the next key starts a new PIN instead of sending the old one again.
+    } else if (!form_.requesting(zel_api::key::login)) {
+        // The answer of another request (or none) is not the login's, and none is awaited: the PIN goes, so that
+        // the next key starts a new PIN. While the login is on its way its own answer decides.
         pin_.clear();
         set_indicators();
     }
-    form_.unlock();
 }
 
 void panel_login::refused(const std::wstring& error) {

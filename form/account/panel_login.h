@@ -10,11 +10,12 @@
 //
 // States of one showing:
 //   typing   --digit, fewer than 4--> typing      --delete--> typing (one digit less)
-//   typing   --fourth digit--> waiting (GUI locked, "login" sent)
+//   typing   --fourth digit--> waiting (the manager's request for "login": locked until its answer or a lost link)
 //   waiting  --"cmd-result" for "login" ok--> first panel of the stack
 //   waiting  --"cmd-result" for "login" refused--> typing, PIN empty; the first refusal of the showing raises the
 //              dialog (sound 4), logs out and forgets the chosen server
-//   any      --"cmd-result" for another command, or without its record--> typing, PIN empty, unlock
+//   typing   --"cmd-result" for another command, or without its record--> typing, PIN empty
+//   waiting  --"cmd-result" for another command--> waiting
 //   any      --server index that names no dispatch server--> start panel over the first panel, nothing sent
 #pragma once
 

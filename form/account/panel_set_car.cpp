@@ -102,11 +102,9 @@ void panel_set_car::row_clicked(int row) {
     }
     const int64_t car_id = cars_->freecars[static_cast<std::size_t>(row)].id;
     if (mode_ == car_param::begin_shift) {
-        form_.lock();
-        c->shift_begin(parking_id_, car_id);
+        form_.request(zel_api::key::shift_begin, [&] { c->shift_begin(parking_id_, car_id); });
     } else if (mode_ == car_param::change_car) {
-        form_.lock();
-        c->set_work_wheel(car_id);
+        form_.request(zel_api::key::set_work_wheel, [&] { c->set_work_wheel(car_id); });
     }
 }
 
@@ -119,7 +117,6 @@ void panel_set_car::on_command(const zel_api::update_mask& mask) {
         if (result->ok) {
             form_.pop_to_first();
         }
-        form_.unlock();
     }
 }
 

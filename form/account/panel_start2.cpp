@@ -137,8 +137,9 @@ void panel_start2::show(const panel_param*) {
     const bool connected = c && c->is_connected();
     refresh_->set_enabled(!connected);
     refresh_->set_visible(!connected);
-    if (c && c->is_registering()) {
-        form_.lock();
+    // An exchange with the login servers under way: the screen waits for its end, as for its own.
+    if (c && c->is_registering() && !form_.requesting(key::disconnect_global)) {
+        form_.request(key::disconnect_global, {});
     }
     const bool registration = c && c->get_zero_params();
     create_profile_->set_enabled(registration);
@@ -235,10 +236,11 @@ void panel_start2::row_clicked(int row) {
     }
     c->disconnect();
     chosen_row_ = row;
-    form_.lock();
-    c->clear_callsigns();
-    const device_ids ids = ids_of_device();
-    c->request_callsign_list(ids.main_id, ids.local_id, rows_[static_cast<std::size_t>(row)]->org_id, row);
+    form_.request(key::get_callsign_list_for_device, [&] {
+        c->clear_callsigns();
+        const device_ids ids = ids_of_device();
+        c->request_callsign_list(ids.main_id, ids.local_id, rows_[static_cast<std::size_t>(row)]->org_id, row);
+    });
 }
 
 // --- buttons
@@ -248,8 +250,8 @@ void panel_start2::on_refresh() {
     if (!c) {
         return;
     }
-    form_.lock();
-    c->login_reg(false);
+    // The exchange ends with "disconnect_global", whatever it brought.
+    form_.request(key::disconnect_global, [c] { c->login_reg(false); });
 }
 
 void panel_start2::on_create_profile() {
@@ -264,8 +266,9 @@ void panel_start2::on_create_profile() {
         form_.push_panel(panel_ids::change_country);
         return;
     }
-    form_.lock();
-    c->sms_register();
+    // Sent, the SMS is followed by the exchange with its key, which ends with "disconnect_global"; not sent, the
+    // screen ends the wait itself.
+    form_.request(key::disconnect_global, [c] { c->sms_register(); });
 }
 
 // --- events
@@ -276,37 +279,31 @@ void panel_start2::on_command(const zel_api::update_mask& mask) {
         reload_rows();
     }
     if (mask.test(key::obj_device_server)) {
-        form_.unlock();
         reload_rows();
     }
     if (mask.test(key::disconnect_global)) {
-        form_.unlock();
         reload_rows();
     }
     if (mask.test(key::command_sms_register_ok) && c) {
         c->login_reg(true);
     }
     if (mask.test(key::command_sms_register_error)) {
-        form_.unlock();
+        form_.end_request(key::disconnect_global);
         form_.push_panel(panel_ids::change_country);
     }
     if (mask.test(key::cmd_result)) {
         const auto* result = mask.result_of(key::get_callsign_list_for_device);
         if (result && result->ok) {
-            form_.unlock();
             form_.push_panel(panel_ids::set_signcall, make_number_param(chosen_row_));
         }
-        form_.unlock();
     }
     if (mask.test(key::obj_zero_params)) {
-        form_.unlock();
         if (create_profile_) {
             create_profile_->set_enabled(true);
             create_profile_->set_visible(true);
         }
     }
     if (mask.test(key::disconnect_local)) {
-        form_.unlock();
         reload_rows();
     }
 }

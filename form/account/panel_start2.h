@@ -10,13 +10,15 @@
 // its scroll buttons: the up arrow shows only while the list is past its first row, the down arrow only while
 // rows lie below its end. UI thread only.
 //
-// The GUI lock: a row, "Обновить" and "Создать профиль" with a number lock once; every event that can answer
-// one of them unlocks (an unlock at 0 does nothing), so the screen is never left locked:
+// The GUI lock: a row, "Обновить" and "Создать профиль" with a number each go out as the manager's request,
+// whose level its own answer (or a lost link) releases; a show during an exchange with the login servers waits
+// for its end the same way:
 //   row tap        --"cmd-result" for "get-callsign-list-for-device" ok--> call sign screen (27, the row)
-//   row tap        --any other "cmd-result", "disconnect_local"----------> stays
-//   "Обновить"     --"obj-device-server", "disconnect_global"------------> rows reloaded
-//   "Создать профиль", a number --"command_sms_register_ok"--> the exchange again, with the SMS key
-//                                --"command_sms_register_error"--> country screen (29)
+//   row tap        --refused, "disconnect_local"-------------------------> stays
+//   "Обновить"     --"disconnect_global" (the exchange's end)-----------> rows reloaded
+//   "Создать профиль", a number --"command_sms_register_ok"--> the exchange again, with the SMS key, to its
+//                                  "disconnect_global"
+//                                --"command_sms_register_error"--> the wait ended, country screen (29)
 //   "Создать профиль", no number --at once, unlocked--> country screen (29)
 #pragma once
 

@@ -274,8 +274,6 @@ void panel_status::on_command(const zel_api::update_mask& mask) {
                                                                   [this](int answer) { on_dialog_closed(answer); }));
             }
         }
-        // Whatever the command: every request locked the GUI once.
-        form_.unlock();
     }
     if (mask.test(key::session_param) && c && c->get_session_param()) {
         update_filter_switch();
@@ -422,8 +420,8 @@ void panel_status::answer_filter(int answer, bool on) {
     if (answer == 0 || !c) {
         return;
     }
-    form_.lock();
-    c->set_option_1022(on);
+    form_.request(
+        zel_api::key::set_option, [&] { c->set_option_1022(on); }, true);
 }
 
 void panel_status::on_dialog_closed(int) {

@@ -6,7 +6,7 @@
 // It owns its six controls (made in set_rects, which the manager's load thread runs once before the first
 // show), the power monitor, the GUI's GPS subscription and the 10-second keep-awake timer (all made at the
 // first show and kept to the end of the process). It reacts to the global events: a lost link, the "login"
-// result, every "cmd-result" (one unlock each, whatever command it answers), new session parameters and a new
+// result, new session parameters and a new
 // order offer (it pushes the offer panel, or brings the one already on the stack to the top). The offer's box
 // leaves the screen around it to the panel below, so an offer never goes over a screen on its way out: while a
 // switch is on its way (to the main menu that a login's success has just returned to, say) or the PIN screen

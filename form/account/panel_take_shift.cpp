@@ -246,8 +246,7 @@ void panel_take_shift::on_buy() {
     if (!c) {
         return;
     }
-    form_.lock();
-    c->buy_shift(shift_id_);
+    form_.request(zel_api::key::buy_shift, [&] { c->buy_shift(shift_id_); });
 }
 
 void panel_take_shift::on_command(const zel_api::update_mask& mask) {
@@ -255,7 +254,6 @@ void panel_take_shift::on_command(const zel_api::update_mask& mask) {
         if (result->ok) {
             form_.pop_panel();
         }
-        form_.unlock();
     }
     shift_offer_text();
 }

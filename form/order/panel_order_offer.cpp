@@ -215,10 +215,9 @@ void panel_order_offer::on_accept() {
     if (!shown_ || !c) {
         return;
     }
-    form_.lock();
     accepting_ = true;
     lost_accept_.reset();
-    c->order_offer_accept(shown_->s_order_id);
+    form_.request(zel_api::key::order_offer_accept, [&] { c->order_offer_accept(shown_->s_order_id); });
 }
 
 void panel_order_offer::on_reject() {
@@ -231,8 +230,7 @@ void panel_order_offer::on_reject() {
         form_.push_panel(panel_ids::offer_rejection);
         return;
     }
-    form_.lock();
-    c->order_offer_reject(shown_->s_order_id);
+    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); });
 }
 
 void panel_order_offer::on_scroll_up() {
@@ -282,10 +280,10 @@ void panel_order_offer::on_command(const zel_api::update_mask& mask) {
     }
     const auto* accepted = mask.result_of(zel_api::key::order_offer_accept);
     if (accepted && accepted->ok) {
-        accepting_ = true; // its lock is released here
+        accepting_ = true;
         taken();
     } else if (accepted) {
-        // Refused: the status strip releases the accept's lock.
+        // Refused: the answer released the accept's lock.
         accepting_ = false;
         lost_accept_.reset();
         if (shown_ && shown_ == outlived_) {
@@ -293,7 +291,6 @@ void panel_order_offer::on_command(const zel_api::update_mask& mask) {
             leave();
         }
     } else if (const auto* refused = mask.result_of(zel_api::key::order_offer_reject); refused && refused->ok) {
-        form_.unlock();
         form_.pop_to_first();
     }
     // The accept's answer lost with the link, the server's list tells (before the drop or after the reconnect):
@@ -327,10 +324,7 @@ void panel_order_offer::taken() {
     if (leaving_) {
         return;
     }
-    if (accepting_) {
-        accepting_ = false;
-        form_.unlock();
-    }
+    accepting_ = false;
     leave();
 }
 

@@ -26,8 +26,9 @@
 //           is remembered for that offer only, until the panel leaves: a later "order-offer", of the same
 //           order too, is another offer and stays until the driver or the server answers it
 //   shown --"order-offer-accept" refused, the offer stored before the link was last lost--> popped
-// Any other result without "ok" changes nothing here (the strip unlocks; a refused accept holds no lock of the
-// panel's any more). Back is handled: it never pops the offer.
+// Any other result without "ok" changes nothing here. "Взять заказ" and "Отказаться" go out as the manager's
+// requests: each one's lock level goes with its own answer (or a lost link), and an answer that comes under a
+// notice reaches on_command at the panel's next show. Back is handled: it never pops the offer.
 // UI thread only.
 #pragma once
 

@@ -11,8 +11,8 @@
 //   shown --"Отказаться"--> locked, "order-offer-reject" sent --ok--> notice 33 pushed
 //   shown --"order-offer-timeout" / "order-offer-cancel"--> notice 31 / 32 pushed
 //   no stored offer at show --> popped, nothing made
-// A refusal answered without "ok" leaves the warning and its countdown as they are (the strip unlocks). Back is
-// handled. UI thread only.
+// A refusal answered without "ok" leaves the warning and its countdown as they are (its answer releases the request's
+// lock). Back is handled. UI thread only.
 #pragma once
 
 #include <memory>

@@ -187,12 +187,8 @@ void panel_take_order::show(const panel_param* param) {
         }
         break;
     case settle_wait::resumed::none:
-        // The take's answer came while a message or an offer covered the panel: taken up here as on its arrival
-        // (the order gone from its list meanwhile moves on too), else the driver found "Взять заказ" live for an
-        // order already taken. A refusal needs nothing: the status strip released the take's lock when it came.
-        if (const auto kept = form_.kept_result(); kept && kept->ok && on_granted(!order_)) {
-            return;
-        }
+        // An answer that came while a message or an offer covered the panel reaches on_command right after
+        // this show (the manager keeps it for this entry).
         break;
     }
     order_text();
@@ -471,38 +467,29 @@ void panel_take_order::on_command(const zel_api::update_mask& mask) {
     if (!mask.test(zel_api::key::cmd_result)) {
         return;
     }
-    const auto& result = mask.payload();
     if (const auto* taken = mask.result_of(zel_api::key::set_driver); taken && taken->ok) {
-        if (on_granted(false)) {
-            form_.unlock();
-        }
-    } else if (result && !result->ok && !mask.result_of(zel_api::key::login)) {
-        // The status strip unlocks; the driver stays with the order shown.
-    } else if (result && !result->ok) {
+        on_granted();
+    } else if (const auto* login = mask.result_of(zel_api::key::login); login && !login->ok) {
         if (c && c->get_current_order()) {
             form_.pop_panel();
         }
-        form_.unlock();
-    } else {
-        form_.unlock();
     }
+    // The manager releases the take's lock level on its answer, whatever it says.
 }
 
-bool panel_take_order::on_granted(bool order_gone) {
+void panel_take_order::on_granted() {
     const controller* c = controller::instance();
-    if (order_gone || form_.has_panel(panel_ids::ride) || list_kind_ == kind_second_list ||
-        (c && c->get_current_order())) {
+    if (form_.has_panel(panel_ids::ride) || list_kind_ == kind_second_list || (c && c->get_current_order())) {
         move_on_taken();
-        return true;
+        return;
     }
     if (!settle_.pending()) {
         // A server may send the taken order in a packet after its result: the next packet with orders decides,
         // as the result would have with the order already stored, or after settle_seconds the result alone
-        // does. The status strip unlocks once for the result; the wait's own lock level, which no unlock
+        // does. The result releases the take's lock level; the wait's own level, which only the wait's end
         // releases, keeps the driver from taking the order again meanwhile.
         settle_.start(settle_seconds, [this] { move_on_taken(); });
     }
-    return false;
 }
 
 // Where a successful "set-driver" leads, once the taken order is in the store or will not come.
@@ -529,10 +516,7 @@ void panel_take_order::on_take_order() {
     if (!order_ || !c || settle_.pending()) {
         return;
     }
-    form_.lock();
-    // A message or an offer may come over the panel before the answer, which would then go to it alone.
-    form_.await_result(zel_api::key::set_driver);
-    c->set_driver(order_->s_id);
+    form_.request(zel_api::key::set_driver, [&] { c->set_driver(order_->s_id); });
 }
 
 void panel_take_order::on_parking() {

@@ -13,12 +13,13 @@
 // that also takes the order off its list must reach the reaction below with the panel still on the stack. UI thread
 // only.
 //
+// "Взять заказ" goes out as the manager's request for "set-driver": its lock level is released by that answer
+// alone (or a lost link); an answer that comes under a cover reaches on_command right after the panel's next show.
 // "cmd-result" reactions (after composing on "order"):
-//   "set-driver" ok, 24 on the stack            -> pop, unlock
-//   "set-driver" ok, a current order, kind != 2 -> quiet pop to the first panel, push 21, unlock
-//   "set-driver" ok, no current order yet       -> waiting: the wait's own lock level, which no unlock for a
-//                                                  result releases (the strip's releases the take's), a timer
-//                                                  of settle_seconds started
+//   "set-driver" ok, 24 on the stack            -> pop
+//   "set-driver" ok, a current order, kind != 2 -> quiet pop to the first panel, push 21
+//   "set-driver" ok, no current order yet       -> waiting: the wait's own lock level, which only its end
+//                                                  releases, a timer of settle_seconds started
 //   waiting --"order" or "odel" packet, or the timer--> moves on by the rules above and below (a server may
 //                                                  send the taken order after its result), unlock
 //   waiting --covered (a message, an offer)-->     covered: unlock, the timer runs on (settle_wait)
@@ -27,13 +28,9 @@
 //   covered --shown again, none-->                 waiting for the rest of the time, locked again
 //   due --shown again-->                           moves on at once
 //   waiting, covered or due --left (entry gone)--> the wait ends, unlock
-//   "set-driver" ok otherwise                   -> pop to the first panel, unlock
-//   "set-driver" answered under a cover         -> kept by the manager (the strip unlocks the take's level); at
-//                                                  the next show: ok -> as above from that moment, the order
-//                                                  gone from its list moving on too; refused -> nothing
-//   failure of another command than "login"     -> nothing (the status strip unlocks)
-//   "login" failed                              -> pop when the driver has a current order, unlock
-//   anything else                               -> unlock
+//   "set-driver" ok otherwise                   -> pop to the first panel
+//   "login" failed                              -> pop when the driver has a current order
+//   anything else                               -> nothing
 #pragma once
 
 #include <array>
@@ -195,9 +192,8 @@ private:
     void compose_icons(const zel_api::command::order& o);
     void apply_button_rule();
     void apply_tariff_values(const zel_api::command::order& o);
-    // A granted "set-driver": on at once when where it leads is known, else the wait for the taken order. True
-    // when the driver moved on.
-    bool on_granted(bool order_gone);
+    // A granted "set-driver": on at once when where it leads is known, else the wait for the taken order.
+    void on_granted();
     void move_on_taken();
     image_control& icon(picture_part part) const {
         return *picture(part);

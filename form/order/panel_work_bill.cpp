@@ -86,6 +86,8 @@ void panel_work_bill::paint_columns(Graphics& g, const rect& update) {
 
 void panel_work_bill::show(const panel_param*) {
     left_ = false;
+    // A settle that fell due under a cover ends here: its close reports, and the bill leaves on that report.
+    settle_.on_show();
     if (leave_on_show_) {
         leave_on_show_ = false;
         leave();
@@ -172,6 +174,7 @@ void panel_work_bill::show(const panel_param*) {
 }
 
 void panel_work_bill::hide() {
+    settle_.on_hide();
     if (paused_) {
         controller* ctl = controller::instance();
         if (gps::taximeter* meter = ctl ? ctl->get_taximeter() : nullptr) {
@@ -343,12 +346,16 @@ void panel_work_bill::close() {
         return;
     }
     manager_2& form = form_;
-    const bool sent = ctl->closing().begin(*order_, discount_answer_, [this, &form](order_close::outcome result) {
-        form.post_to_ui([this, result] { on_close_over(result); });
+    bool sent = false;
+    form_.request(zel_api::key::close_order, [&] {
+        sent = ctl->closing().begin(*order_, discount_answer_, [this, &form](order_close::outcome result) {
+            form.post_to_ui([this, result] { on_close_over(result); });
+        });
     });
     if (sent) {
         closing_ = order_->s_id;
-        form_.lock();
+    } else {
+        form_.end_request(zel_api::key::close_order);
     }
 }
 
@@ -358,12 +365,10 @@ void panel_work_bill::on_close_over(order_close::outcome result) {
     }
     if (result == order_close::outcome::accepted) {
         // The server said yes and has not removed the order yet: its "odel" may follow in a later packet. The
-        // status strip unlocks once for the result (this call comes just before it), so the GUI stays locked
-        // until the close is over.
-        if (settle_timer_ == -1) {
-            form_.lock();
-            settle_timer_ = form_.set_timer(settle_seconds, [this] {
-                stop_settle_timer();
+        // close's result releases the request's level (this call comes just before it); the settle holds a level
+        // of its own until the close is over, and lets go of it while a message or an offer covers the bill.
+        if (!settle_.pending()) {
+            settle_.start(settle_seconds, [] {
                 if (controller* ctl = controller::instance()) {
                     ctl->closing().settle();
                 }
@@ -373,16 +378,11 @@ void panel_work_bill::on_close_over(order_close::outcome result) {
     }
     const std::wstring closed = *closing_;
     closing_.reset();
-    const bool waited = settle_timer_ != -1;
-    stop_settle_timer();
+    settle_.stop();
     if (result == order_close::outcome::lost) {
-        // The manager unlocks on the lost link; the bill stays for another try.
-        if (waited) {
-            form_.unlock();
-        }
+        // The lost link released the request's level; the bill stays for another try.
         return;
     }
-    form_.unlock();
     controller* ctl = controller::instance();
     if (result == order_close::outcome::refused && ctl && ctl->find_order(order::list_current, closed)) {
         return;
@@ -391,13 +391,6 @@ void panel_work_bill::on_close_over(order_close::outcome result) {
         leave();
     } else if (form_.has_panel(id)) {
         leave_on_show_ = true;
-    }
-}
-
-void panel_work_bill::stop_settle_timer() {
-    if (settle_timer_ != -1) {
-        form_.kill_timer(settle_timer_);
-        settle_timer_ = -1;
     }
 }
 

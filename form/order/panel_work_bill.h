@@ -3,8 +3,9 @@
 // close-order parameters (28) when the tariff mode lets the driver correct figures, and "Завершить заказ",
 // which hands the close to the controller's order_close (it builds and sends "close-order", keeps the ride's
 // records and writes or drops them on the result). While the bill is shown the ride's taximeter is paused.
-// The close's end reaches the panel through post_to_ui wherever the driver is; the panel then unlocks and, once
-// the order is closed or gone, leaves once by the after-close rule (leave). The figures drawn are held within
+// "Завершить заказ" goes out as the manager's request for "close-order", whose lock level its result (or a lost
+// link) releases. The close's end reaches the panel through post_to_ui wherever the driver is; once the order is
+// closed or gone, the panel leaves once by the after-close rule (leave). The figures drawn are held within
 // what their boxes can show: a figure that is not finite shows as 0. The total shows to the kopeck; the close
 // sends it, and the minimum sum is weighed against it, in whole roubles rounded up.
 //
@@ -12,8 +13,10 @@
 //   shown --finish, total below the minimum--> message "Минимальная сумма ..." --Ok--> shown
 //   shown --finish, "cts" above 0--> question "Клиент воспользовался скидкой ..." --answer--> closing
 //   shown --finish otherwise--> closing: locked, "close-order" sent
-//   closing --accepted, the order still listed--> closing, a wait of settle_seconds begun
-//   closing --closed, or the wait over--> unlocked, leave (or, under a panel pushed over the bill, leave when
+//   closing --accepted, the order still listed--> closing, a settle of settle_seconds begun (settle_wait: a
+//              lock level of its own, which no other result releases; let go while a panel covers the bill, the
+//              settle's end then waiting for the bill's next show)
+//   closing --closed, or the settle over--> unlocked, leave (or, under a panel pushed over the bill, leave when
 //              the bill is shown again)
 //   closing --refused--> unlocked; leave when the order is gone, else shown
 //   closing --link lost--> closing, unlocked by the manager, until the server has had its say after the
@@ -39,6 +42,7 @@
 #include "form/drawing/geometry.h"
 #include "form/shell/panel_base.h"
 #include "form/shell/panel_ids.h"
+#include "form/shell/settle_wait.h"
 
 namespace zel::form {
 
@@ -95,7 +99,6 @@ private:
     void close();
     // The close's end, on the UI thread.
     void on_close_over(controller_::order_close::outcome result);
-    void stop_settle_timer();
     // The one way out after the order was closed.
     void leave();
     // The way out after the dispatcher removed the order while no close was on its way.
@@ -127,7 +130,8 @@ private:
     bool leave_on_show_ = false;
     // The bill took a way out since it was last shown: a later removal of its order leads nowhere else.
     bool left_ = false;
-    int settle_timer_ = -1;
+    // After an accepted close whose order is still listed: its own lock level until the close is over.
+    settle_wait settle_{form_, id, true};
 };
 
 } // namespace zel::form

@@ -271,8 +271,7 @@ void panel_work_card::on_action() {
     if (!held_ || leaving_) {
         return;
     }
-    form_.lock();
-    send_action(held_->s_id);
+    form_.request(kind_.command, [this] { send_action(held_->s_id); });
 }
 
 // --- commands
@@ -284,7 +283,6 @@ void panel_work_card::on_command(const zel_api::update_mask& mask) {
         if (result && result->ok && card_) {
             move_on(kind_.next_panel);
         }
-        form_.unlock();
     }
     if (mask.test(zel_api::key::odel) && card_ && c && !c->get_current_order()) {
         const auto session = c->get_session_param();

@@ -16,7 +16,9 @@
 //   shown --a fill with "s" = next status--> first panel + next panel
 //   shown --"odel" and no current order--> first panel (a parking area is set) or first panel + area list 9
 //   shown --a fill with no order held--> first panel
-// Every "cmd-result" unlocks. UI thread only; records are read through the controller as shared copies.
+// The action goes out as the manager's request: its own "cmd-result" (or a lost link) ends the lock, and one that
+// comes under a cover reaches on_command at the panel's next show. UI thread only; records are read through the
+// controller as shared copies.
 #pragma once
 
 #include <cstdint>

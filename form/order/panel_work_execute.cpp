@@ -412,8 +412,7 @@ void panel_work_execute::on_area_click(int row) {
         log(logger::warning, L"panel_work_execute::on_area_click: no area at row " + int_to_wstring(row));
         return;
     }
-    form_.lock();
-    ctl->set_parking(rows[row]->id);
+    form_.request(zel_api::key::set_parking, [&] { ctl->set_parking(rows[row]->id); });
 }
 
 void panel_work_execute::on_order_click(int row) {
@@ -549,9 +548,6 @@ void panel_work_execute::on_command(const zel_api::update_mask& mask) {
             form_.push_panel(panel_ids::area_list, make_number_param(0));
         }
         return;
-    }
-    if (mask.result_of(zel_api::key::set_parking)) {
-        form_.unlock();
     }
     if (mask.test(zel_api::key::order)) {
         update_orders_tab_caption();

@@ -19,7 +19,7 @@
 // States (what moves the panel stack):
 //   shown --finish, a current order--> bill record stored, 25 pushed (the taximeter keeps running); a finish
 //     while the bill is already on top does nothing
-//   shown --area row tapped--> locked, "set-parking" sent --any "cmd-result" of it--> unlocked
+//   shown --area row tapped--> locked, "set-parking" sent --its "cmd-result"--> unlocked
 //   shown --order row tapped--> 12 pushed with (list kind, order "s-id")
 //   shown --"odel", no current order left--> first panel (a parking area set), else the area list 9
 // UI thread only.

@@ -1,5 +1,5 @@
 // Sections: construction and start | stack | screen facts and repaints | load thread | switching and painting |
-// commands | awaited results | messages and preliminary orders | input | lock | timers | calls of other threads.
+// commands | requests | messages and preliminary orders | input | lock | timers | calls of other threads.
 #include "form/shell/manager_2.h"
 
 #include <algorithm>
@@ -288,9 +288,11 @@ void manager_2::switch_panel() {
     // The previous parameter is released only now that its panel is hidden.
     shown_param_ = top.param;
     shown_entry_ = top.serial;
-    std::erase_if(awaited_, [this](const awaited_result& a) { return !stacked(a.entry); });
+    std::erase_if(requests_, [this](const request_state& r) { return !r.locked && !stacked(r.entry); });
+    answers_shown_.clear();
     current_->show(shown_param_.get());
     status_->show(nullptr);
+    hand_kept_answer();
     repaint();
 }
 
@@ -342,54 +344,140 @@ void manager_2::command_pump() {
     // handled again by every later NEW_DATA while nothing behind it gets through.
     const zel_api::update_mask mask = std::move(queue_.front());
     queue_.pop_front();
-    keep_awaited_results(mask);
-    current_->on_command(mask);
+    const std::vector<std::uint64_t> over = answered(mask);
+    current_->on_command(repeated_answer(mask) ? without_result(mask) : mask);
     status_->on_command(mask);
     workflow_->on_command(mask);
-    // A request whose answer will not come no longer blocks the screen.
+    // After the panels, so that a wait a panel begins on the answer takes over the GUI without a flash. A request
+    // whose answer will not come no longer blocks the screen.
+    release_requests(over);
     if (mask.test(zel_api::key::disconnect_local)) {
-        std::erase_if(awaited_, [](const awaited_result& a) { return !a.kept; });
         unlock();
     }
 }
 
-// --- awaited results
+// --- requests
 
-void manager_2::await_result(std::wstring_view command) {
+void manager_2::request(std::wstring_view answer, const std::function<void()>& send, bool own) {
     assert_ui_thread();
-    std::erase_if(awaited_, [this](const awaited_result& a) { return a.entry == shown_entry_; });
-    awaited_.push_back(awaited_result{shown_entry_, std::wstring(command), nullptr});
+    const controller* c = controller::instance();
+    requests_.push_back(request_state{++last_request_, own ? 0 : shown_entry_, std::wstring(answer), true, nullptr,
+                                      c ? c->logout_count() : 0});
+    raise_lock();
+    if (send) {
+        send();
+    }
 }
 
-std::shared_ptr<const zel_api::command::cmd_result> manager_2::kept_result() {
+void manager_2::end_request(std::wstring_view answer) {
     assert_ui_thread();
-    const auto a = std::find_if(awaited_.begin(), awaited_.end(),
-                                [this](const awaited_result& a) { return a.entry == shown_entry_ && a.kept; });
-    if (a == awaited_.end()) {
-        return nullptr;
-    }
-    auto kept = std::move(a->kept);
-    awaited_.erase(a);
-    return kept;
-}
-
-// The current panel gets every result; one that a covered entry awaits would go to its cover alone.
-void manager_2::keep_awaited_results(const zel_api::update_mask& mask) {
-    const auto& result = mask.payload();
-    if (!result) {
-        return;
-    }
-    for (auto a = awaited_.begin(); a != awaited_.end();) {
-        if (a->kept || a->command != result->cmd_name) {
-            ++a;
-        } else if (a->entry != shown_entry_ && stacked(a->entry)) {
-            a->kept = result;
-            ++a;
-        } else {
-            // Shown, its panel has it now; gone, nobody waits for it.
-            a = awaited_.erase(a);
+    std::vector<std::uint64_t> ids;
+    for (const request_state& r : requests_) {
+        if (r.locked && r.answer == answer) {
+            ids.push_back(r.id);
         }
     }
+    release_requests(ids);
+}
+
+bool manager_2::requesting(std::wstring_view answer) const {
+    return std::any_of(requests_.begin(), requests_.end(),
+                       [answer](const request_state& r) { return r.locked && r.answer == answer; });
+}
+
+// The requests this mask ends: those its result or its event answers, and at a lost link every one. An answer
+// whose entry is covered is kept for the entry; the levels go once the panels have had the mask.
+std::vector<std::uint64_t> manager_2::answered(const zel_api::update_mask& mask) {
+    const bool lost = mask.test(zel_api::key::disconnect_local);
+    std::vector<std::uint64_t> over;
+    for (request_state& r : requests_) {
+        if (!r.locked) {
+            continue;
+        }
+        const bool result = mask.result_of(r.answer) != nullptr;
+        const bool event = mask.test(r.answer);
+        if (!result && !event && !lost) {
+            continue;
+        }
+        over.push_back(r.id);
+        if (result && r.entry != 0 && r.entry == shown_entry_) {
+            answers_shown_.push_back(r.answer);
+        }
+        if ((result || event) && r.entry != 0 && r.entry != shown_entry_ && stacked(r.entry)) {
+            auto kept = std::make_shared<zel_api::update_mask>();
+            if (result) {
+                kept->set(zel_api::key::cmd_result);
+                kept->set_payload(mask.payload());
+            } else {
+                kept->set(r.answer);
+            }
+            r.kept = std::move(kept);
+        }
+    }
+    return over;
+}
+
+// A second copy of an answer the shown entry's panel has had already, with no request of its own waiting for it:
+// the panel would act on it twice (leave twice, say, before the first switch is shown).
+bool manager_2::repeated_answer(const zel_api::update_mask& mask) const {
+    const auto& result = mask.payload();
+    if (!result || !mask.test(zel_api::key::cmd_result) || requesting(result->cmd_name)) {
+        return false;
+    }
+    return std::find(answers_shown_.begin(), answers_shown_.end(), result->cmd_name) != answers_shown_.end();
+}
+
+zel_api::update_mask manager_2::without_result(const zel_api::update_mask& mask) {
+    zel_api::update_mask rest = mask;
+    rest.clear(zel_api::key::cmd_result);
+    rest.set_payload(nullptr);
+    return rest;
+}
+
+void manager_2::release_requests(const std::vector<std::uint64_t>& ids) {
+    bool lowered = false;
+    for (const std::uint64_t id : ids) {
+        const auto r =
+            std::find_if(requests_.begin(), requests_.end(), [id](const request_state& s) { return s.id == id; });
+        if (r == requests_.end() || !r->locked) {
+            continue;
+        }
+        r->locked = false;
+        lower_lock();
+        lowered = true;
+        if (!r->kept) {
+            requests_.erase(r);
+        }
+    }
+    if (lowered && lock_count_ == 0) {
+        repaint();
+    }
+}
+
+// Right after a show: the answer the shown entry kept while covered, through the panel's own on_command, as it
+// would have come uncovered. A show that moved on already (a switch on its way) leaves it for the next one.
+void manager_2::hand_kept_answer() {
+    if (switches_posted_ > 0) {
+        return;
+    }
+    const auto r = std::find_if(requests_.begin(), requests_.end(),
+                                [this](const request_state& s) { return s.kept && s.entry == shown_entry_; });
+    if (r == requests_.end()) {
+        return;
+    }
+    const std::shared_ptr<const zel_api::update_mask> kept = std::move(r->kept);
+    const std::uint64_t logouts = r->logouts;
+    if (!r->locked) {
+        requests_.erase(r);
+    }
+    const controller* c = controller::instance();
+    if (c && c->logout_count() != logouts) {
+        return;
+    }
+    if (const auto& result = kept->payload()) {
+        answers_shown_.push_back(result->cmd_name);
+    }
+    current_->on_command(*kept);
 }
 
 // --- messages and preliminary orders
@@ -454,13 +542,15 @@ void manager_2::on_key_up(UINT key) {
 
 void manager_2::lock() {
     assert_ui_thread();
+    ++plain_levels_;
     raise_lock();
 }
 
 void manager_2::unlock() {
     assert_ui_thread();
-    // The owners' levels are theirs to release.
-    if (lock_count_ > static_cast<int>(lock_owners_.size())) {
+    // The owners' and the requests' levels are theirs to release.
+    if (plain_levels_ > 0) {
+        --plain_levels_;
         lower_lock();
     }
     if (lock_count_ == 0) {

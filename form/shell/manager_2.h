@@ -22,16 +22,30 @@
 // kept until the next switch has hidden that panel, even when its entry left the stack. Every entry that push,
 // replace, reset or raise puts on the stack gets a serial of its own; the entries that raise only moves keep theirs.
 //
-// GUI lock, counted in levels: 0 --lock or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
-// (overlay hidden). A request's level (lock) goes with any unlock, as each result unlocks for the request it
-// answers. A wait's level (hold_lock) has an owner and goes only with that owner's release_lock: unlocks for
-// other results would otherwise free a screen that waits. An unlock while no request's level is left changes
-// nothing (at 0 it only repaints).
+// GUI lock, counted in levels: 0 --lock, request or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
+// (overlay hidden). Three kinds of level:
+//   a request's (request): the level of one request a screen sends, named by its answer (the command whose
+//     "cmd-result" answers it, or the event that ends it). Only that answer, the link's loss ("disconnect_local")
+//     or the screen's own end_request releases it; the answers of other requests never do. One answer releases
+//     every level waiting for it, a second copy none.
+//   a wait's (hold_lock): has an owner and goes only with that owner's release_lock.
+//   a plain one (lock): goes with the next unlock; an unlock while none is left changes nothing (at 0 it only
+//     repaints).
 //
-// Awaited results: a panel that sends a request names its command (await_result) for the entry it shows. The
-// result goes to the current panel as every mask does; when it comes while another entry is shown (a message or
-// an offer over the panel), the awaiting entry keeps it too, and takes it up (kept_result) at its next show. An
-// await ends with its result, with its entry's leaving the stack, or at "disconnect_local" (no result will come).
+// The answer of a screen's request goes to the current panel as every mask does. When it comes while the entry
+// that sent the request is covered (a message, an offer, a notice), it is kept for that entry and handed to the
+// entry's panel through on_command right after its next show, once; it is dropped when the entry leaves the
+// stack, or at that show when the driver has logged out since the request.
+//
+//   request        event                                   next
+//   pending        its answer, its entry shown or gone     over: level released
+//   pending        its answer, its entry covered           kept: level released, the answer kept
+//   pending        "disconnect_local" or end_request       over: level released
+//   kept           its entry shown again (no switch on     over: on_command(answer) unless logged out since
+//                  its way after the show)
+//   kept           its entry gone from the stack           over
+// A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
+// panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
 #pragma once
 
 #include <atomic>
@@ -147,10 +161,14 @@ public:
     // A level of its own for a wait: one per owner (a second hold is ignored), released only by release_lock.
     virtual void hold_lock(const void* owner);
     virtual void release_lock(const void* owner);
-    // The shown panel's entry awaits the result of this command (a later call of that entry replaces it).
-    virtual void await_result(std::wstring_view command);
-    // At a panel's show: the result its entry kept while covered, once; null when none.
-    virtual std::shared_ptr<const zel_api::command::cmd_result> kept_result();
+    // How a request goes out: raises the request's level, then runs send (the controller's call). The answer is
+    // the command whose "cmd-result" answers the request, or the event that ends it. For the shown entry's
+    // panel unless `own` (the manager's dialogs, the status strip: they hear every mask themselves).
+    virtual void request(std::wstring_view answer, const std::function<void()>& send, bool own = false);
+    // The screen's own end of its request (its wait is over, or no answer will come): the level goes.
+    virtual void end_request(std::wstring_view answer);
+    // Whether a request waiting for this answer holds its level.
+    bool requesting(std::wstring_view answer) const;
     // A repeating timer of period seconds; its id is one above the largest in use (1 for the first).
     virtual int set_timer(unsigned seconds, std::function<void()> callback);
     virtual void kill_timer(int id);
@@ -235,7 +253,11 @@ private:
     bool stacked(std::uint64_t serial) const;
     void raise_lock();
     void lower_lock();
-    void keep_awaited_results(const zel_api::update_mask& mask);
+    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask);
+    void release_requests(const std::vector<std::uint64_t>& ids);
+    void hand_kept_answer();
+    bool repeated_answer(const zel_api::update_mask& mask) const;
+    static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;
     panel_base* status_ = nullptr;
@@ -252,16 +274,26 @@ private:
     std::atomic<skin_images*> skin_{nullptr};
     std::unique_ptr<skin_images> skin_owned_;
     HWND window_;
-    // Every level: the requests' and the owners'.
+    // Every level: the plain ones, the requests' and the owners'.
     int lock_count_ = 0;
+    int plain_levels_ = 0;
     std::set<const void*> lock_owners_;
-    struct awaited_result {
+    struct request_state {
+        std::uint64_t id = 0;
+        // The entry whose panel sent it; 0 for the manager's own.
         std::uint64_t entry = 0;
-        std::wstring command;
-        // Came while the entry was covered.
-        std::shared_ptr<const zel_api::command::cmd_result> kept;
+        std::wstring answer;
+        // Its level is up.
+        bool locked = true;
+        // The answer, come while the entry was covered: only its result or its event.
+        std::shared_ptr<const zel_api::update_mask> kept;
+        // The controller's count of logouts when it went out.
+        std::uint64_t logouts = 0;
     };
-    std::vector<awaited_result> awaited_;
+    std::vector<request_state> requests_;
+    // The answers the shown entry's panel has had for its requests since it was shown.
+    std::vector<std::wstring> answers_shown_;
+    std::uint64_t last_request_ = 0;
     // The serial of the entry whose panel was shown last.
     std::uint64_t shown_entry_ = 0;
     // CHANGE_PANEL messages posted and not yet handled.

@@ -29,14 +29,10 @@ void message_preorder_workflow::on_command(const zel_api::update_mask& mask) {
             read_.insert(*confirming_);
         }
         confirming_.reset();
-        form_.unlock();
         show_next_message();
     }
     if (const auto* login = mask.result_of(zel_api::key::login); login && login->ok && preorder_timer_ == -1) {
         preorder_timer_ = form_.set_timer(check_period_s, [this] { check_preorders(); });
-    }
-    if (mask.result_of(zel_api::key::commit_driver)) {
-        form_.unlock();
     }
     if (mask.test(zel_api::key::disconnect_local)) {
         form_.kill_timer(preorder_timer_);
@@ -94,9 +90,9 @@ void message_preorder_workflow::on_message_closed(int64_t message_id) {
         show_next_message();
         return;
     }
-    form_.lock();
     confirming_ = message_id;
-    c->msg_read(message_id);
+    form_.request(
+        zel_api::key::msg_read, [&] { c->msg_read(message_id); }, true);
 }
 
 // --- preliminary orders
@@ -141,9 +137,9 @@ void message_preorder_workflow::check_preorders() {
 void message_preorder_workflow::on_preorder_answer(const std::wstring& order_id, int answer) {
     form_.pop_panel();
     if (answer == dialog_request::answer_yes) {
-        form_.lock();
         if (controller* c = controller::instance()) {
-            c->commit_driver(order_id);
+            form_.request(
+                zel_api::key::commit_driver, [&] { c->commit_driver(order_id); }, true);
         }
     }
 }

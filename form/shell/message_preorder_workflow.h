@@ -8,10 +8,10 @@
 // Messages:
 //   state       event                                          -> state       effect
 //   idle        "msg" while no dialog is on the stack          -> shown       dialog of the first stored message
-//   shown       dialog closed, its message still stored        -> confirming  lock, "msg-read" of that message
-//   shown       dialog closed, its message deleted meanwhile   -> idle/shown  dialog of the next message, if any
-//   confirming  "msg"                                          -> confirming  nothing
-//   any         "cmd-result" of "msg-read"                     -> idle/shown  unlock; a granted one marks its
+//   shown       dialog closed, its message still stored        -> confirming  the manager's request: "msg-read" of that
+//   message shown       dialog closed, its message deleted meanwhile   -> idle/shown  dialog of the next message, if
+//   any confirming  "msg"                                          -> confirming  nothing any         "cmd-result" of
+//   "msg-read"                     -> idle/shown  (its level released); a granted one marks its
 //                                                                             message read; dialog of the first
 //                                                                             stored message not read, unless a
 //                                                                             message dialog is up
@@ -19,8 +19,9 @@
 // Preliminary orders: a timer (every check_period_s) runs from the first successful "login" result until
 // "disconnect_local". Each check with no dialog on top asks about the first order of list 3 with the status
 // awaiting_confirmation whose "tt" lies ask_from_s to ask_until_s seconds ahead and which no question on the
-// stack asks about already (sound 3). "Да" locks and sends "commit-driver" for that question's order; the
-// "commit-driver" result unlocks. "Нет" only closes it: a later check asks again while the order is in its window.
+// stack asks about already (sound 3). "Да" sends "commit-driver" for that question's order as the manager's
+// request, whose lock level its result releases. "Нет" only closes it: a later check asks again while the order is in
+// its window.
 //
 // UI thread only: the manager's command pump, its timers and the dialogs' callbacks.
 #pragma once

@@ -9,6 +9,12 @@
 //   empty      show: add<T>          shown (children listed and owned)
 //   shown      hide, then clear      empty (owned children destroyed, last first)
 //
+// Requests: a panel sends each request to the server through manager_2::request (the answer it awaits, and the
+// controller's call). The manager holds the GUI lock for it until that answer, the link's loss or the panel's
+// end_request, never for another request's result, and hands an answer that came while a message, an offer or
+// a notice covered the panel's stack entry to on_command right after that entry's next show, once. A panel
+// takes its answers in on_command alone and never unlocks for them.
+//
 // Pen: a pen-down goes to the first visible child under the pen, layer 2 before layer 1, which is captured
 // and gets the next pen-up wherever the pen is lifted; a pen-down on empty space clears the capture.
 #pragma once

@@ -17,9 +17,14 @@ void settle_wait::start(unsigned seconds, std::function<void()> on_end) {
         std::find_if(stack.begin(), stack.end(), [this](const panel_entry& e) { return e.id == panel_id_; });
     entry_ = entry != stack.end() ? entry->serial : 0;
     on_end_ = std::move(on_end);
+    timer_ = form_.set_timer(seconds, [this] { time_over(); });
+    if (!entry_on_top()) {
+        // Begun under a cover (its grant came while a message lay over the panel): the cover stays answerable.
+        state_ = state::covered;
+        return;
+    }
     state_ = state::running;
     hold_lock();
-    timer_ = form_.set_timer(seconds, [this] { time_over(); });
 }
 
 void settle_wait::stop() {

@@ -10,7 +10,8 @@
 // thread only: the panel calls on_show and on_hide from its own show and hide.
 //
 //   state    event                                          next     effect
-//   idle     start                                          running  timer; lock (when locking)
+//   idle     start, its entry on top                        running  timer; lock (when locking)
+//   idle     start, another entry over it                   covered  timer
 //   running  time over (the panel shown), or finish         idle     timer killed; unlock; the end
 //   running  hidden, its entry still on the stack           covered  unlock
 //   covered  time over, its entry still on the stack        due      timer killed

@@ -368,8 +368,9 @@ TEST_F(status_screen, AGrantedEndOfWorkEndsTheProgramAfterTheTracksFlush) {
     EXPECT_EQ(received().back().rfind(R"({"shift-end")", 0), 0u);
 }
 
-// An end of work whose request lost its screen: an offer came first and took the answer, or the link dropped
-// under it. The request is forgotten with it: a later "Завершить смену", granted, only ends the shift.
+// An end of work whose request lost its screen: an offer came first, took the answer and sent the driver to the
+// first panel (the exit's entry gone), or the link dropped under it. The request is forgotten with it: a later
+// "Завершить смену", granted, only ends the shift.
 void end_of_work_lost_then_end_of_shift(shift_scene& scene, const std::string& script, bool offer) {
     ASSERT_NO_FATAL_FAILURE(scene.open_on(script));
     ASSERT_NO_FATAL_FAILURE(scene.log_in());
@@ -379,7 +380,8 @@ void end_of_work_lost_then_end_of_shift(shift_scene& scene, const std::string& s
     if (offer) {
         ASSERT_TRUE(scene.pump_until([&] { return scene.current_panel_id() == 30; }))
             << scene.dispatch_server->transcript();
-        EXPECT_FALSE(exit.exit_pending());
+        // Covered, the request is still the exit's: its answer would reach it at its next show.
+        EXPECT_TRUE(exit.exit_pending());
         scene.ctl().set_option_1022(true); // the server's cue for the end's answer
         ASSERT_TRUE(scene.pump_until([&] { return scene.manager->lock_count() == 0; }))
             << scene.dispatch_server->transcript();

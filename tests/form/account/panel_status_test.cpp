@@ -306,24 +306,25 @@ TEST_F(strip_screen, FilterQuestionSendsTheOptionAndTheSwitchFollowsTheServer) {
 
 // --- global events
 
-TEST_F(strip_screen, EveryCommandResultUnlocksOnceWhateverItAnswers) {
+// The strip's own request ("set-option") is ended by its own answer; the strip unlocks for no other result.
+TEST_F(strip_screen, ARequestsLockEndsWithItsOwnResultAlone) {
     open_on_menu();
-    for (const wchar_t* name : {L"buy-shift", L"set-option", L"shift-end", L"no-such-command"}) {
-        manager->lock();
-        manager->lock();
+    for (const wchar_t* name : {L"buy-shift", L"shift-end", L"no-such-command"}) {
+        manager->request(L"set-option", {}, true);
         post(result(name, true));
-        EXPECT_EQ(manager->lock_count(), 1) << wide_to_utf8(name);
         post(result(name, false, L"нет"));
+        EXPECT_EQ(manager->lock_count(), 1) << wide_to_utf8(name);
+        post(result(L"set-option", false, L"нет"));
         EXPECT_EQ(manager->lock_count(), 0) << wide_to_utf8(name);
     }
     // Never below zero.
-    post(result(L"buy-shift", true));
+    post(result(L"set-option", true));
     EXPECT_EQ(manager->lock_count(), 0);
 }
 
 TEST_F(strip_screen, FailedLoginShowsTheServersTextInAMessageAndUnlocks) {
     open_on_menu();
-    manager->lock();
+    manager->request(L"login", {}, true);
     post(result(L"login", false, L"Неверный PIN"));
     EXPECT_EQ(manager->lock_count(), 0);
     ASSERT_EQ(current_panel_id(), manager_2::dialog_id);

@@ -65,7 +65,7 @@ size_t orders_scene::held() const {
     return forwarder_.held.size();
 }
 
-void orders_scene::release_held() {
+void orders_scene::release_held(int copies) {
     std::vector<zel_api::update_mask> masks;
     {
         std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
@@ -73,7 +73,9 @@ void orders_scene::release_held() {
         masks.swap(forwarder_.held);
     }
     for (const zel_api::update_mask& mask : masks) {
-        forwarder_.post_command(mask);
+        for (int i = 0; i < copies; ++i) {
+            forwarder_.post_command(mask);
+        }
     }
     run();
 }

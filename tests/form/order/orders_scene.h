@@ -52,8 +52,9 @@ public:
     // comes). The store has taken them in already.
     void hold_results_of(const std::wstring& command);
     size_t held() const;
-    // Hands the masks held on to the manager, in their order, and holds no more.
-    void release_held();
+    // Hands the masks held on to the manager, in their order, each `copies` times over (a server that answers
+    // twice), and holds no more.
+    void release_held(int copies = 1);
 
     // Pumps until the condition holds; a failure with the server's transcript otherwise.
     ::testing::AssertionResult wait(const std::function<bool()>& done, const std::string& what);

@@ -219,8 +219,8 @@ TEST_F(offer_flow_screen, ARefusalThatFailsLeavesTheWarningCountingDown) {
     open_offer("offer_news.script", offer, {{"NEXT", R"({"cmd-result":{"cmd-name":"order-offer-reject","ok":0}})"}});
     tap(*offer_panel().reject_button());
     ASSERT_EQ(current_panel_id(), 34);
-    // The failed result comes whichever request it answers here.
-    manager->lock();
+    // The failed refusal ends the refusal's own lock.
+    manager->request(L"order-offer-reject", {});
     cue();
     ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; })) << dispatch_server->transcript();
     EXPECT_EQ(stack_ids(), (std::vector<int>{34, 30, 2}));

@@ -186,6 +186,8 @@ TEST(onway_screen, TheActionSendsItsExactCommandAndItsSuccessMovesOn) {
         std::string command;
         std::string answer;
         std::vector<int> stack;
+        // The answer is the action's own: another command's result leaves the screen locked for its own.
+        bool own_answer = true;
     };
     const action_case cases[] = {
         {"arrived", 21, 2, L"На месте", R"({"driver-arrive":{"s-oid":"O-1"}})", result("driver-arrive"), {22, 2}},
@@ -202,7 +204,8 @@ TEST(onway_screen, TheActionSendsItsExactCommandAndItsSuccessMovesOn) {
          L"На месте",
          R"({"driver-arrive":{"s-oid":"O-1"}})",
          result("set-driver"),
-         {21, 2}},
+         {21, 2},
+         false},
         // The server moves the order on in the same packet: one switch all the same.
         {"arrived with the order at the address",
          21,
@@ -233,6 +236,13 @@ TEST(onway_screen, TheActionSendsItsExactCommandAndItsSuccessMovesOn) {
         ASSERT_TRUE(s.tap_text(c.button));
         EXPECT_TRUE(s.wait_received(c.command)) << s.dispatch_server->transcript();
         EXPECT_TRUE(s.stack_is(c.stack)) << testing::PrintToString(s.stack_ids());
+        if (!c.own_answer) {
+            ASSERT_TRUE(s.pump_until([&] { return s.listener.results(L"set-driver") == 1; }));
+            s.run();
+            EXPECT_GT(s.manager->lock_count(), 0) << "another command's result freed the action's lock";
+            EXPECT_EQ(s.stack_ids(), c.stack);
+            continue;
+        }
         // A stack that stays as it was is reached before the answer: the answer is handled once the lock goes,
         // and it moves nothing more.
         EXPECT_TRUE(s.pump_until([&] { return s.manager->lock_count() == 0; }, std::chrono::seconds(5)));

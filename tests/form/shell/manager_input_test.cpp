@@ -3,6 +3,7 @@
 #include "tests/form/shell_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "form/controls/control.h"
 #include "form/shell/dialog_request.h"
@@ -91,29 +92,32 @@ TEST_F(shell_input, NestedLocksIgnoreInputUntilTheLastUnlock) {
     EXPECT_EQ(stack_ids(), std::vector<int>{2});
 }
 
-TEST_F(shell_input, AwaitedAnswersEndOneLevelOfLock) {
+// Each awaited answer ends its own request's level; the lost link ends every request's and one plain level.
+TEST_F(shell_input, AwaitedAnswersEndTheirOwnLevels) {
     struct answer_case {
         const char* what;
         zel_api::update_mask mask;
         int left;
     };
     const std::vector<answer_case> cases = {
-        {"commit-driver result", result_mask(L"commit-driver"), 1},
-        {"failed commit-driver result", result_mask(L"commit-driver", false), 1},
-        {"lost local link", mask_of({L"disconnect_local"}), 1},
-        {"another command's result", result_mask(L"set-parking"), 2},
-        {"result without a record", mask_of({L"cmd-result"}), 2},
+        {"commit-driver result", result_mask(L"commit-driver"), 2},
+        {"failed commit-driver result", result_mask(L"commit-driver", false), 2},
+        {"lost local link", mask_of({L"disconnect_local"}), 0},
+        {"another command's result", result_mask(L"set-option"), 3},
+        {"result without a record", mask_of({L"cmd-result"}), 3},
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
         manager->lock();
-        manager->lock();
+        manager->request(L"commit-driver", {}, true);
+        manager->request(L"set-parking", {});
         manager->post_command(c.mask);
         run();
         EXPECT_EQ(manager->lock_count(), c.left);
-        while (manager->lock_count() > 0) {
-            manager->unlock();
-        }
+        manager->end_request(L"commit-driver");
+        manager->end_request(L"set-parking");
+        manager->unlock();
+        EXPECT_EQ(manager->lock_count(), 0);
     }
 }
 
@@ -144,27 +148,32 @@ TEST_F(shell_input, AWaitsLevelOutlastsEveryUnlockAndEndsWithItsRelease) {
     EXPECT_EQ(take(), (call_log{"down b", "up b"}));
 }
 
-// A result that the shown entry awaits goes to its cover when one came over it meanwhile; the entry keeps it for
-// its next show, once. Nothing is kept for a result that found the entry shown, nor after a lost link (the
-// await's result will not come: a later one is not its), nor for a later entry of the panel.
-TEST_F(shell_input, AnAwaitedResultThatComesUnderACoverIsKeptForTheEntrysNextShow) {
-    struct await_case {
+// A request's answer that comes while a cover lies over its entry goes to the cover as every mask does, and
+// reaches the entry's panel again through on_command right after its next show, once, with the result it
+// carried. Nothing comes again for an answer that found the entry shown, after a lost link (no answer will come:
+// a later one is not its), or for a later entry of the panel. The answer releases the request's level whatever
+// is shown; a second copy releases nothing.
+TEST_F(shell_input, ARequestsAnswerThatComesUnderACoverReachesTheEntryAtItsNextShowOnce) {
+    struct answer_case {
         const char* what;
         bool covered;
         bool link_lost;
         bool entry_left;
-        bool kept;
+        bool handed;
     };
-    const std::vector<await_case> cases = {
+    const std::vector<answer_case> cases = {
         {"covered", true, false, false, true},
         {"shown", false, false, false, false},
         {"covered, the link lost first", true, true, false, false},
         {"covered, the entry left and the panel opened again", true, false, true, false},
     };
-    for (const await_case& c : cases) {
+    for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
         show_with(5, {});
-        manager->await_result(L"set-driver");
+        int sent = 0;
+        manager->request(L"set-driver", [&] { ++sent; });
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(manager->lock_count(), 1);
         if (c.covered) {
             manager->push_panel(6);
             run();
@@ -172,12 +181,20 @@ TEST_F(shell_input, AnAwaitedResultThatComesUnderACoverIsKeptForTheEntrysNextSho
         if (c.link_lost) {
             manager->post_command(mask_of({L"disconnect_local"}));
         }
+        std::vector<std::wstring> results;
+        panel(5).command_hook = [&](const zel_api::update_mask& mask) {
+            if (const auto& result = mask.payload()) {
+                results.push_back(result->cmd_name);
+            }
+        };
         manager->post_command(result_mask(L"set-driver"));
         manager->post_command(result_mask(L"set-driver"));
         run();
-        // Each result goes to the current panel, as ever.
+        EXPECT_EQ(manager->lock_count(), 0);
+        // Each mask goes to the current panel, as ever; a shown panel has the result once.
         const call_log seen = take();
         EXPECT_EQ(std::count(seen.begin(), seen.end(), c.covered ? "cmd 6" : "cmd 5"), c.link_lost ? 3 : 2);
+        EXPECT_EQ(results.size(), c.covered ? 0u : 1u);
         if (c.entry_left) {
             manager->pop_to_first();
             manager->push_panel(5);
@@ -186,12 +203,60 @@ TEST_F(shell_input, AnAwaitedResultThatComesUnderACoverIsKeptForTheEntrysNextSho
         }
         run();
         ASSERT_EQ(manager->current_panel()->panel_id(), 5);
-        const auto kept = manager->kept_result();
-        EXPECT_EQ(kept != nullptr, c.kept);
-        if (kept) {
-            EXPECT_EQ(kept->cmd_name, L"set-driver");
+        const call_log shown = take();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "cmd 5"), c.handed ? 1 : 0);
+        if (c.handed) {
+            EXPECT_EQ(results, std::vector<std::wstring>{L"set-driver"});
         }
-        EXPECT_EQ(manager->kept_result(), nullptr) << "taken once";
+        panel(5).command_hook = nullptr;
+        manager->pop_panel();
+        run();
+        manager->push_panel(5);
+        run();
+        const call_log again = take();
+        EXPECT_EQ(std::count(again.begin(), again.end(), "cmd 5"), 0) << "handed once";
+        manager->pop_to_first();
+        run();
+        take();
+    }
+}
+
+// A request's level goes with its own answer, or the link's loss, or its screen's end_request: the results of
+// other requests, and plain unlocks, leave it.
+TEST_F(shell_input, ARequestsLevelEndsOnlyWithItsOwnAnswer) {
+    struct end_case {
+        const char* what;
+        std::function<void(manager_2&)> end;
+    };
+    const std::vector<end_case> cases = {
+        {"its result", [](manager_2& m) { m.post_command(result_mask(L"buy-shift", false)); }},
+        {"its event", [](manager_2& m) { m.post_command(mask_of({L"command_http_reg"})); }},
+        {"the lost link", [](manager_2& m) { m.post_command(mask_of({L"disconnect_local"})); }},
+        {"the screen's own end",
+         [](manager_2& m) {
+             m.end_request(L"buy-shift");
+             m.end_request(L"command_http_reg");
+         }},
+    };
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show_with(5, {});
+        manager->request(L"buy-shift", {});
+        manager->request(L"command_http_reg", {});
+        manager->post_command(result_mask(L"gps-position"));
+        manager->post_command(result_mask(L"msg-read", false));
+        manager->post_command(mask_of({L"cmd-result"}));
+        run();
+        manager->unlock();
+        EXPECT_EQ(manager->lock_count(), 2);
+        EXPECT_TRUE(manager->requesting(L"buy-shift"));
+        c.end(*manager);
+        run();
+        const int left = std::string(c.what) == "its result" || std::string(c.what) == "its event" ? 1 : 0;
+        EXPECT_EQ(manager->lock_count(), left);
+        manager->end_request(L"buy-shift");
+        manager->end_request(L"command_http_reg");
+        EXPECT_EQ(manager->lock_count(), 0);
         manager->pop_to_first();
         run();
         take();

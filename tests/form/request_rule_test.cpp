@@ -1,0 +1,413 @@
+// One rule for every request a screen sends, screen by screen (the rows) and case by case (the columns): the lock
+// the request takes ends exactly once, with the request's own answer or the link's loss, never with another
+// request's result; an answer that comes while a message covers the screen is taken up when the screen shows
+// again; the driver lands where the answer leads; and the request goes out once.
+//
+// Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
+// request_drop.script for the lost link). The request's result is held back by the scene until the cell lets it
+// through, so that what the column puts before it (another result, a message) comes first whatever the load.
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/command/received/cmd_result.h"
+#include "form/account/car_param.h"
+#include "form/controls/frame_image_button.h"
+#include "form/order/offer_take_button.h"
+#include "form/order/panel_order_offer.h"
+#include "form/order/panel_order_offer_fine_rejection.h"
+#include "form/order/panel_take_order.h"
+#include "form/order/panel_work_execute.h"
+#include "form/shell/panel_ids.h"
+#include "form/shell/panel_param.h"
+#include "foundation/text_utils.h"
+#include "tests/form/order/offer_scene.h"
+#include "tests/form/order/orders_scene.h"
+
+namespace zel::form::test {
+namespace {
+
+// The screen fixture's server clock, written out: a value of the script is not expanded inside another.
+const std::string session =
+    R"({"session-fix-param":{"sid":555,"driver-id":77,"account":9001,"driver-fio":"Иванов Иван Иванович"}})"
+    R"({"session-param":{"dt":1600056300000,"tzo":10800000,"area-id":13,"area-queue":1,"driver-status":0}})";
+const std::string world =
+    R"({"currency":{"precision":0.5}}{"ref-area":{"id":12,"n":"Центр","t":2,"cid":[13]}})"
+    R"({"ref-area":{"id":13,"n":"Вокзал","t":1}})"
+    R"({"ref-tariff":{"s-id":"T-15","t":1,"s":0,"n":"Городской","pp":99.5,"pp-dist":3,"pp-time":10,"btax-dist":15.5,"btax-time":4,"speed-limit":20,"max-pay-sum-lsl":300}})"
+    R"({"cars":{"freecars":[{"id":1,"color":"белый","regnum":"А123ВС77","name":"Лада Гранта"},{"id":2,"color":"синий","regnum":"В456ОР77","name":"Киа Рио"}]}})";
+
+std::string current_order(int status) {
+    return R"({"order":{"s-id":"O-1","l-type":4,"s":)" + std::to_string(status) +
+           R"(,"s-tid":"T-15","af":{"t":"Ленина, 1"},"at":[{"t":"Мира, 5"}]}})";
+}
+
+std::string offer(bool fineable) {
+    offer_record o;
+    o.fineable = fineable;
+    return offer_packet(o);
+}
+
+enum class column { other_result, cover_granted, cover_refused, link_drop, twice };
+
+const char* column_name(column c) {
+    switch (c) {
+    case column::other_result:
+        return "another request's result during the wait";
+    case column::cover_granted:
+        return "a message over the screen, granted";
+    case column::cover_refused:
+        return "a message over the screen, refused";
+    case column::link_drop:
+        return "the link drops";
+    case column::twice:
+        return "the answer twice";
+    }
+    return "";
+}
+
+const std::vector<column> every_column = {column::other_result, column::cover_granted, column::cover_refused,
+                                          column::link_drop, column::twice};
+
+struct request_row {
+    const char* name;
+    // The login's records after the session and the world.
+    std::string login;
+    // What the request's payload contains, and its command.
+    std::string request;
+    std::string command;
+    // Records a grant brings before its result.
+    std::string granted;
+    // From the first panel to the screen, and the taps that send the request.
+    std::function<void(orders_scene&)> reach;
+    std::function<void(orders_scene&)> send;
+    // The stack when the request goes: where a refusal leaves the driver unless `refused` says otherwise, and
+    // where the lost link does unless `dropped` does.
+    std::vector<int> at;
+    // Where the grant leads; empty: the program ends.
+    std::vector<int> lands;
+    std::vector<int> refused = {};
+    std::vector<int> dropped = {};
+    // The columns that apply (a message cannot cover a message).
+    std::vector<column> columns = every_column;
+};
+
+void push_and_show(orders_scene& s, int id, std::shared_ptr<const panel_param> param = {}) {
+    s.manager->push_panel(id, std::move(param));
+    ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == id; }, "the screen"));
+    s.run();
+}
+
+void wait_for(orders_scene& s, int id) {
+    ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == id; }, "the screen"));
+    s.run();
+}
+
+std::vector<request_row> rows() {
+    std::vector<request_row> table;
+    table.push_back(
+        {"take order",
+         R"({"order":{"s-id":"O1","l-type":1,"st":2,"af":{"t":"ул. Ленина, 1","tx":""}}})",
+         R"({"set-driver")",
+         "set-driver",
+         R"({"order":{"s-id":"O1","l-type":4,"s":2,"af":{"t":"ул. Ленина, 1","tx":""}}})",
+         [](orders_scene& s) {
+             s.open_list(1);
+             ASSERT_TRUE(s.tap_text(L"ул. Ленина, 1"));
+         },
+         [](orders_scene& s) {
+             s.tap(*static_cast<panel_take_order&>(*s.manager->panel_for(panel_take_order::id)).take_button());
+         },
+         {12, 6, 2},
+         {21, 2}});
+    table.push_back(
+        {"the offer's accept",
+         offer(false),
+         R"({"order-offer-accept")",
+         "order-offer-accept",
+         current_order(2),
+         [](orders_scene& s) { wait_for(s, panel_ids::order_offer); },
+         [](orders_scene& s) {
+             s.tap(*static_cast<panel_order_offer&>(*s.manager->panel_for(panel_ids::order_offer)).take_button());
+         },
+         {30, 2},
+         {2}});
+    table.push_back(
+        {"the offer's reject",
+         offer(false),
+         R"({"order-offer-reject")",
+         "order-offer-reject",
+         "",
+         [](orders_scene& s) { wait_for(s, panel_ids::order_offer); },
+         [](orders_scene& s) {
+             s.tap(*static_cast<panel_order_offer&>(*s.manager->panel_for(panel_ids::order_offer)).reject_button());
+         },
+         {30, 2},
+         {2}});
+    table.push_back(
+        {"the fine's rejection",
+         offer(true),
+         R"({"order-offer-reject")",
+         "order-offer-reject",
+         "",
+         [](orders_scene& s) {
+             wait_for(s, panel_ids::order_offer);
+             s.tap(*static_cast<panel_order_offer&>(*s.manager->panel_for(panel_ids::order_offer)).reject_button());
+             wait_for(s, panel_ids::offer_rejection);
+         },
+         [](orders_scene& s) {
+             s.tap(*static_cast<panel_order_offer_fine_rejection&>(*s.manager->panel_for(panel_ids::offer_rejection))
+                        .reject_button());
+         },
+         {34, 30, 2},
+         {33, 34, 30, 2},
+         {},
+         {30, 2}});
+    table.push_back({"on the way: \"На месте\"",
+                     current_order(2),
+                     R"({"driver-arrive")",
+                     "driver-arrive",
+                     "",
+                     [](orders_scene& s) { push_and_show(s, panel_ids::on_the_way); },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"На месте")); },
+                     {21, 2},
+                     {22, 2}});
+    table.push_back({"waiting: \"Поехали\"",
+                     current_order(3),
+                     R"({"execute-order")",
+                     "execute-order",
+                     "",
+                     [](orders_scene& s) { push_and_show(s, panel_ids::arrived); },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Поехали")); },
+                     {22, 2},
+                     {24, 2}});
+    table.push_back({"the bill's close",
+                     current_order(8),
+                     R"({"close-order")",
+                     "close-order",
+                     "",
+                     [](orders_scene& s) {
+                         push_and_show(s, panel_work_execute::id);
+                         static_cast<panel_work_execute&>(*s.manager->panel_for(panel_work_execute::id)).finish_ride();
+                         wait_for(s, panel_ids::bill);
+                     },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Завершить заказ")); },
+                     {25, 24, 2},
+                     {2}});
+    table.push_back(
+        {"driver status",
+         "",
+         R"({"set-driver-status")",
+         "set-driver-status",
+         R"({"session-param":{"dt":1600056300000,"tzo":10800000,"area-id":13,"area-queue":1,"driver-status":2}})",
+         [](orders_scene& s) { push_and_show(s, panel_ids::driver_status); },
+         [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"На обеде")); },
+         {8, 2},
+         {2}});
+    table.push_back({"parking",
+                     "",
+                     R"({"set-parking")",
+                     "set-parking",
+                     "",
+                     [](orders_scene& s) { push_and_show(s, panel_ids::park_list, make_number_param(12)); },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Вокзал")); },
+                     {10, 2},
+                     {2}});
+    table.push_back({"car",
+                     "",
+                     R"({"set-work-wheel")",
+                     "set-work-wheel",
+                     "",
+                     [](orders_scene& s) {
+                         push_and_show(s, panel_ids::set_car, std::make_shared<car_param>(car_param::change_car, 0));
+                     },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Киа Рио")); },
+                     {20, 2},
+                     {2}});
+    table.push_back({"buying a shift",
+                     R"({"shift":{"id":11,"n":"Дневная","c":300,"dur":12,"status":1,"st-dt-str":"08:00"}})",
+                     R"({"buy-shift")",
+                     "buy-shift",
+                     R"({"sell-shift":{"id-sell":801,"id-shift":11,"st-dt":1600300000000,"status":1}})",
+                     [](orders_scene& s) {
+                         s.manager->push_panel(panel_ids::shift_list);
+                         push_and_show(s, panel_ids::take_shift, make_number_param(11));
+                     },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Купить смену")); },
+                     {16, 15, 2},
+                     {15, 2}});
+    table.push_back({"the exit's \"Завершить работу\"",
+                     "",
+                     R"({"shift-end")",
+                     "shift-end",
+                     "",
+                     [](orders_scene& s) { push_and_show(s, panel_ids::exit); },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Завершить работу")); },
+                     {17, 2},
+                     {}});
+    table.push_back({"a message read",
+                     R"({"msg":{"id":42,"txt":"Первое сообщение"}})",
+                     R"({"msg-read":{"id":42})",
+                     "msg-read",
+                     R"({"msg-del":{"ids":[42]}})",
+                     [](orders_scene& s) { wait_for(s, panel_ids::dialog); },
+                     [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Ok")); },
+                     {2},
+                     {2},
+                     {-2, 2},
+                     {-2, 2},
+                     {column::other_result, column::link_drop, column::twice}});
+    table.push_back(
+        {"the preliminary-order question",
+         R"({"order":{"s-id":"P-1","l-type":3,"s":6,"tt":1600058100000,"af":{"t":"Вокзальная, 2","tx":""}}})",
+         R"({"commit-driver")",
+         "commit-driver",
+         R"({"order":{"s-id":"P-1","l-type":3,"s":7,"tt":1600058100000,"af":{"t":"Вокзальная, 2","tx":""}}})",
+         [](orders_scene& s) {
+             s.advance(std::chrono::seconds(10));
+             wait_for(s, panel_ids::dialog);
+         },
+         [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Да")); },
+         {2},
+         {2},
+         {},
+         {},
+         {column::other_result, column::link_drop, column::twice}});
+    return table;
+}
+
+zel_api::update_mask other_result() {
+    auto result = std::make_shared<zel_api::command::cmd_result>();
+    result->cmd_name = L"gps-position";
+    result->ok = true;
+    zel_api::update_mask mask;
+    mask.set(L"cmd-result");
+    mask.set_payload(result);
+    return mask;
+}
+
+struct request_cell {
+    request_row row;
+    column col;
+};
+
+void PrintTo(const request_cell& c, std::ostream* os) {
+    *os << c.row.name << ", " << column_name(c.col);
+}
+
+class request_rule : public ::testing::TestWithParam<request_cell> {};
+
+std::string printed(const std::vector<int>& stack) {
+    return ::testing::PrintToString(stack);
+}
+
+TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
+    const request_row& row = GetParam().row;
+    const column col = GetParam().col;
+    const bool drop = col == column::link_drop;
+    const bool granted = col != column::cover_refused;
+    const bool covered = col == column::cover_granted || col == column::cover_refused;
+    std::string before = granted ? row.granted : "";
+    if (covered) {
+        before = R"({"msg":{"id":41,"txt":"Сообщение диспетчера"}})" + before;
+    }
+    orders_scene s;
+    ASSERT_NO_FATAL_FAILURE(s.open_logged_in(drop ? "request_drop.script" : "request_answer.script",
+                                             {{"LOGIN", session + world + row.login},
+                                              {"REQUEST", row.request},
+                                              {"REQUEST_NAME", row.command},
+                                              {"BEFORE", before},
+                                              {"OK", granted ? "1" : "0"}}));
+    ASSERT_NO_FATAL_FAILURE(row.reach(s));
+    s.hold_results_of(utf8_to_wide(row.command));
+    ASSERT_NO_FATAL_FAILURE(row.send(s));
+    if (!drop) {
+        // (A dropped link may have answered already.)
+        EXPECT_GT(s.manager->lock_count(), 0) << "the request locks";
+    }
+    const auto landed = [&](const std::vector<int>& where) {
+        return [&s, &where] {
+            return s.manager->lock_count() == 0 && !s.manager->switch_pending() &&
+                   (where.empty() ? !s.processes.ends().empty() : s.stack_ids() == where);
+        };
+    };
+    const std::vector<int>& refused = row.refused.empty() ? row.at : row.refused;
+    const std::vector<int>& lands = granted ? row.lands : refused;
+
+    switch (col) {
+    case column::other_result:
+    case column::twice:
+        ASSERT_TRUE(s.wait([&] { return s.held() == 1; }, "the answer"));
+        if (col == column::other_result) {
+            s.manager->post_command(other_result());
+            s.run();
+            EXPECT_GT(s.manager->lock_count(), 0) << "another request's result leaves the lock";
+            EXPECT_EQ(s.stack_ids(), row.at);
+        }
+        s.release_held(col == column::twice ? 2 : 1);
+        if (col == column::other_result && !landed(lands)()) {
+            // A wait that follows the grant holds the GUI to its own end as well.
+            s.manager->post_command(other_result());
+            s.run();
+            EXPECT_TRUE(landed(lands)() || s.manager->lock_count() > 0)
+                << "another request's result frees a wait: " << printed(s.stack_ids());
+        }
+        break;
+    case column::cover_granted:
+    case column::cover_refused:
+        ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == panel_ids::dialog && s.held() == 1; },
+                           "the message, with the answer behind it"));
+        EXPECT_GT(s.manager->lock_count(), 0) << "the answer is still on its way";
+        s.release_held();
+        EXPECT_EQ(s.manager->lock_count(), 0) << "the answer ends the lock: the message can be answered";
+        ASSERT_TRUE(s.tap_text(L"Ok"));
+        break;
+    case column::link_drop:
+        ASSERT_TRUE(s.wait([&] { return s.received_containing(R"({"login":)").size() >= 2; }, "the reconnect"));
+        break;
+    }
+    const std::vector<int>& expected = drop ? (row.dropped.empty() ? row.at : row.dropped) : lands;
+    // Waits that follow a grant end on the stepped clock.
+    for (int i = 0; i < 3 && !landed(expected)(); ++i) {
+        s.advance(std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(s.wait(landed(expected), "the landing"))
+        << printed(s.stack_ids()) << " lock " << s.manager->lock_count() << ", expected " << printed(expected);
+    s.run();
+    EXPECT_EQ(s.manager->lock_count(), 0);
+    EXPECT_EQ(s.received_containing(row.request).size(), 1u) << s.dispatch_server->transcript();
+    if (!expected.empty()) {
+        EXPECT_TRUE(s.processes.ends().empty()) << "the program ended";
+    }
+}
+
+std::vector<request_cell> cells() {
+    std::vector<request_cell> all;
+    for (const request_row& row : rows()) {
+        for (const column col : row.columns) {
+            all.push_back({row, col});
+        }
+    }
+    return all;
+}
+
+std::string cell_name(const ::testing::TestParamInfo<request_cell>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* p : {info.param.row.name, "_", column_name(info.param.col)}) {
+        for (const char* c = p; *c; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            name += (u < 128 && std::isalnum(u)) ? *c : '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(requests, request_rule, ::testing::ValuesIn(cells()), cell_name);
+
+} // namespace
+} // namespace zel::form::test
