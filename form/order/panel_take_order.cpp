@@ -479,7 +479,9 @@ void panel_take_order::on_command(const zel_api::update_mask& mask) {
 
 void panel_take_order::on_granted() {
     const controller* c = controller::instance();
-    if (form_.has_panel(panel_ids::ride) || list_kind_ == kind_second_list || (c && c->get_current_order())) {
+    // No order here: it left its list while a message or an offer covered the panel, so none will follow.
+    if (!order_ || form_.has_panel(panel_ids::ride) || list_kind_ == kind_second_list ||
+        (c && c->get_current_order())) {
         move_on_taken();
         return;
     }
