@@ -9,16 +9,7 @@
 namespace zel::gps::testing {
 namespace {
 
-// The trial's tariff: 99.5 with 1 km or 2 minutes included, 15.5 a km, 4 a minute (and a minute of waiting),
-// the limit 20 km/h, the time cost held at 300.
-const tariff_recipe trial{.base = 99.5f,
-                          .per_km = 15.5f,
-                          .per_minute = 4,
-                          .speed_limit = 20,
-                          .cap = 300,
-                          .included_km = 1,
-                          .included_minutes = 2,
-                          .downtime_per_minute = 4};
+const tariff_recipe& trial = trial_tariff;
 // An order's own rate: no time cap.
 const tariff_recipe own_rate{.base = 100, .per_km = 20, .per_minute = 5, .speed_limit = 20, .downtime_per_minute = 5};
 

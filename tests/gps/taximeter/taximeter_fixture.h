@@ -49,6 +49,17 @@ struct tariff_recipe {
     float downtime_per_minute = 0.0f;
 };
 
+// The trial's tariff: 99.5 with 1 km or 2 minutes included, 15.5 a km, 4 a minute (and a minute of waiting),
+// the limit 20 km/h, the time cost held at 300.
+inline const tariff_recipe trial_tariff{.base = 99.5f,
+                                        .per_km = 15.5f,
+                                        .per_minute = 4,
+                                        .speed_limit = 20,
+                                        .cap = 300,
+                                        .included_km = 1,
+                                        .included_minutes = 2,
+                                        .downtime_per_minute = 4};
+
 inline tariff_params make_tariff(const tariff_recipe& recipe) {
     tariff_params tariff;
     tariff.set_base_price(recipe.base);

@@ -194,16 +194,7 @@ TEST_F(taximeter_test, points_carry_the_charging_figures) {
     EXPECT_EQ(points[99].cap_reached, 1);
 }
 
-// The trial's tariff: 99.5 with 1 km or 2 minutes included, 15.5 a km, 4 a minute (and a minute of waiting),
-// the limit 20 km/h, the time cost held at 300.
-const tariff_recipe trial{.base = 99.5f,
-                          .per_km = 15.5f,
-                          .per_minute = 4,
-                          .speed_limit = 20,
-                          .cap = 300,
-                          .included_km = 1,
-                          .included_minutes = 2,
-                          .downtime_per_minute = 4};
+const tariff_recipe& trial = trial_tariff;
 
 // Beyond the included kilometre, then slowly on (half of each stretch by time), then a stand at a traffic light
 // from second 300: no location is kept while the car stands, so the stand is priced only by the stretch that
