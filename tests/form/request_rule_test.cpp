@@ -4,11 +4,13 @@
 // again; the driver lands where the answer leads; and the request goes out once.
 //
 // Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
-// request_drop.script for the lost link). The request's result is held back by the scene until the cell lets it
+// request_drop.script for the lost link; request_logged_out.script and request_logged_out_drop.script for the
+// requests sent before the login). The request's result is held back by the scene until the cell lets it
 // through, so that what the column puts before it (another result, a message) comes first whatever the load.
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,12 @@
 
 #include "api/command/received/cmd_result.h"
 #include "form/account/car_param.h"
+#include "form/account/login_param.h"
+#include "form/account/panel_login.h"
+#include "form/account/panel_start2.h"
 #include "form/controls/frame_image_button.h"
+#include "form/controls/keypad.h"
+#include "form/controls/list_view.h"
 #include "form/order/offer_take_button.h"
 #include "form/order/panel_order_offer.h"
 #include "form/order/panel_order_offer_fine_rejection.h"
@@ -93,9 +100,15 @@ struct request_row {
     std::vector<int> lands;
     std::vector<int> refused = {};
     std::vector<int> dropped = {};
-    // The columns that apply (a message cannot cover a message).
+    // The columns that apply (a message cannot cover a message, nor come before the login).
     std::vector<column> columns = every_column;
+    // Sent before the login (request_logged_out.script): no message comes, and a lost link is not taken up again.
+    bool logged_out = false;
+    // The request goes on a link of its own that closes behind the answer: the close waits with the answer.
+    bool own_link = false;
 };
+
+const std::vector<column> logged_out_columns = {column::other_result, column::link_drop, column::twice};
 
 void push_and_show(orders_scene& s, int id, std::shared_ptr<const panel_param> param = {}) {
     s.manager->push_panel(id, std::move(param));
@@ -278,6 +291,44 @@ std::vector<request_row> rows() {
          {},
          {},
          {column::other_result, column::link_drop, column::twice}});
+    table.push_back({"the PIN login",
+                     "",
+                     R"({"login")",
+                     "login",
+                     session + world,
+                     [](orders_scene& s) { push_and_show(s, panel_login::id, std::make_shared<login_param>(0, 77)); },
+                     [](orders_scene& s) {
+                         auto& pin = static_cast<panel_login&>(*s.manager->panel_for(panel_login::id));
+                         for (const int key : {0, 1, 2, 3}) { // "1234"
+                             const rect& r = pin.keys()->key_rect(key);
+                             s.tap(r.x + r.w / 2, r.y + r.h / 2);
+                         }
+                     },
+                     {panel_login::id, 2},
+                     {2},
+                     {},
+                     {},
+                     logged_out_columns,
+                     true});
+    table.push_back({"the start screen's call signs",
+                     "",
+                     R"({"get-callsign-list-for-device")",
+                     "get-callsign-list-for-device",
+                     R"({"callsign-info":{"callsign-name":"А-17","driver-id":77}})",
+                     [](orders_scene& s) { push_and_show(s, panel_start2::id); },
+                     [](orders_scene& s) {
+                         const list_view& list =
+                             *static_cast<panel_start2&>(*s.manager->panel_for(panel_start2::id)).list();
+                         const rect& r = list.get_rect();
+                         s.tap(r.x + r.w / 2, r.y + list.source()->row_size(0).height / 2);
+                     },
+                     {panel_start2::id, 2},
+                     {panel_ids::set_signcall, panel_start2::id, 2},
+                     {},
+                     {},
+                     logged_out_columns,
+                     true,
+                     true});
     return table;
 }
 
@@ -317,14 +368,19 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         before = R"({"msg":{"id":41,"txt":"Сообщение диспетчера"}})" + before;
     }
     orders_scene s;
-    ASSERT_NO_FATAL_FAILURE(s.open_logged_in(drop ? "request_drop.script" : "request_answer.script",
-                                             {{"LOGIN", session + world + row.login},
-                                              {"REQUEST", row.request},
-                                              {"REQUEST_NAME", row.command},
-                                              {"BEFORE", before},
-                                              {"OK", granted ? "1" : "0"}}));
+    const std::map<std::string, std::string> values = {{"LOGIN", session + world + row.login},
+                                                       {"REQUEST", row.request},
+                                                       {"REQUEST_NAME", row.command},
+                                                       {"BEFORE", before},
+                                                       {"OK", granted ? "1" : "0"}};
+    if (row.logged_out) {
+        ASSERT_NO_FATAL_FAILURE(
+            s.open_logged_out(drop ? "request_logged_out_drop.script" : "request_logged_out.script", values));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(s.open_logged_in(drop ? "request_drop.script" : "request_answer.script", values));
+    }
     ASSERT_NO_FATAL_FAILURE(row.reach(s));
-    s.hold_results_of(utf8_to_wide(row.command));
+    s.hold_results_of(utf8_to_wide(row.command), row.own_link);
     ASSERT_NO_FATAL_FAILURE(row.send(s));
     if (!drop) {
         // (A dropped link may have answered already.)
@@ -368,6 +424,9 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         ASSERT_TRUE(s.tap_text(L"Ok"));
         break;
     case column::link_drop:
+        if (row.logged_out) {
+            break; // nothing logs in again: the landing is the lock's end
+        }
         ASSERT_TRUE(s.wait([&] { return s.received_containing(R"({"login":)").size() >= 2; }, "the reconnect"));
         break;
     }

@@ -18,7 +18,7 @@ orders_scene::~orders_scene() {
 void orders_scene::counting_forwarder::post_command(const zel_api::update_mask& mask) {
     {
         std::lock_guard<std::mutex> hold(hold_lock);
-        if (!hold_result_of.empty() && mask.result_of(hold_result_of)) {
+        if (!hold_result_of.empty() && (mask.result_of(hold_result_of) || (hold_behind && !held.empty()))) {
             held.push_back(mask);
             return;
         }
@@ -32,8 +32,8 @@ void orders_scene::counting_forwarder::post_command(const zel_api::update_mask& 
     ++forwarded;
 }
 
-void orders_scene::open_logged_in(const std::string& script, const std::map<std::string, std::string>& values,
-                                  const platform::screen_size& screen) {
+void orders_scene::open_logged_out(const std::string& script, const std::map<std::string, std::string>& values,
+                                   const platform::screen_size& screen) {
     screen_options options;
     options.screen = screen;
     options.dispatch_script = "tests/form/fixtures/" + script;
@@ -42,6 +42,11 @@ void orders_scene::open_logged_in(const std::string& script, const std::map<std:
     forwarder_.manager = manager.get();
     listener.forward_to(&forwarder_);
     ASSERT_TRUE(reach_menu());
+}
+
+void orders_scene::open_logged_in(const std::string& script, const std::map<std::string, std::string>& values,
+                                  const platform::screen_size& screen) {
+    ASSERT_NO_FATAL_FAILURE(open_logged_out(script, values, screen));
     log_in();
     // The harness's listener notes a mask before it hands it on: wait until the login's result is queued.
     ASSERT_TRUE(wait([&] { return forwarder_.login_result.load(); }, "the login's result"));
@@ -56,24 +61,35 @@ void orders_scene::server_step(int n) {
 }
 
 void orders_scene::hold_results_of(const std::wstring& command) {
+    hold_results_of(command, false);
+}
+
+void orders_scene::hold_results_of(const std::wstring& command, bool behind) {
     std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
     forwarder_.hold_result_of = command;
+    forwarder_.hold_behind = behind;
 }
 
 size_t orders_scene::held() const {
     std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
-    return forwarder_.held.size();
+    return static_cast<size_t>(
+        std::count_if(forwarder_.held.begin(), forwarder_.held.end(), [&](const zel_api::update_mask& mask) {
+            return mask.result_of(forwarder_.hold_result_of) != nullptr;
+        }));
 }
 
 void orders_scene::release_held(int copies) {
     std::vector<zel_api::update_mask> masks;
+    std::wstring command;
     {
         std::lock_guard<std::mutex> hold(forwarder_.hold_lock);
+        command = std::move(forwarder_.hold_result_of);
         forwarder_.hold_result_of.clear();
+        forwarder_.hold_behind = false;
         masks.swap(forwarder_.held);
     }
     for (const zel_api::update_mask& mask : masks) {
-        for (int i = 0; i < copies; ++i) {
+        for (int i = 0; i < (mask.result_of(command) ? copies : 1); ++i) {
             forwarder_.post_command(mask);
         }
     }

@@ -26,6 +26,9 @@ public:
     // unless given.
     void open_logged_in(const std::string& script, const std::map<std::string, std::string>& values = {},
                         const platform::screen_size& screen = {480, 800, 192});
+    // The same up to the main menu, logged out: the login server has named the dispatch server.
+    void open_logged_out(const std::string& script, const std::map<std::string, std::string>& values = {},
+                         const platform::screen_size& screen = {480, 800, 192});
 
     // Asks the dispatch server for step n of its script (a "msg-read" of n) and pumps until its answer has been
     // handed to the screens.
@@ -51,9 +54,13 @@ public:
     // result reaches the screens after whatever the server sent behind it has been shown (the way a slow answer
     // comes). The store has taken them in already.
     void hold_results_of(const std::wstring& command);
+    // With `behind`, what comes after the result is held behind it too: the close of a link of the request's own
+    // (the call-sign list's), which follows its answer.
+    void hold_results_of(const std::wstring& command, bool behind);
+    // The results held.
     size_t held() const;
-    // Hands the masks held on to the manager, in their order, each `copies` times over (a server that answers
-    // twice), and holds no more.
+    // Hands the masks held on to the manager, in their order, each result `copies` times over (a server that
+    // answers twice), and holds no more.
     void release_held(int copies = 1);
 
     // Pumps until the condition holds; a failure with the server's transcript otherwise.
@@ -71,6 +78,7 @@ private:
         mutable std::mutex hold_lock;
         // Empty: nothing is held.
         std::wstring hold_result_of;
+        bool hold_behind = false;
         std::vector<zel_api::update_mask> held;
     };
     counting_forwarder forwarder_;
