@@ -260,6 +260,7 @@ TEST_P(login_answer, TheResultCountsInWhicheverPacketItComes) {
         ASSERT_TRUE(listener.wait_for(zel_api::cmd_result_name(), 3).payload()) << server->transcript();
         EXPECT_EQ(watch.logged_in(), (std::vector<bool>{true, true}));
         EXPECT_TRUE(ctl->is_logged_in());
+        EXPECT_TRUE(server->wait_for_lines("connected", 2)) << server->transcript();
         EXPECT_EQ(server->lines("connected").size(), 2u) << server->transcript();
     } else {
         EXPECT_FALSE(ctl->is_logged_in());

@@ -101,16 +101,21 @@ void test_peer::read_lines(int fd) {
 }
 
 bool test_peer::wait_for_line(const std::string& prefix, std::chrono::seconds limit) {
+    return wait_for_lines(prefix, 1, limit);
+}
+
+bool test_peer::wait_for_lines(const std::string& prefix, size_t count, std::chrono::seconds limit) {
     std::unique_lock guard(lock_);
     size_t seen = 0;
+    size_t found = 0;
     return printed_.wait_for(guard, limit, [&] {
-        for (; seen < lines_.size(); ++seen) {
+        for (; seen < lines_.size() && found < count; ++seen) {
             if (lines_[seen].starts_with(prefix)) {
-                return true;
+                ++found;
             }
         }
-        return ended_;
-    }) && seen < lines_.size();
+        return found >= count || ended_;
+    }) && found >= count;
 }
 
 std::vector<std::string> test_peer::lines(const std::string& prefix) const {

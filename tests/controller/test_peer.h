@@ -42,6 +42,9 @@ public:
     }
     // Waits until a line that begins with prefix has been printed (limit: a safety net, not a timing).
     bool wait_for_line(const std::string& prefix, std::chrono::seconds limit = std::chrono::seconds(30));
+    // Waits until count such lines have been printed: the peer's output reaches the test on a thread of its own,
+    // so a line the peer printed before answering may still be on its way when the answer arrives.
+    bool wait_for_lines(const std::string& prefix, size_t count, std::chrono::seconds limit = std::chrono::seconds(30));
     // Lines printed so far that begin with prefix.
     std::vector<std::string> lines(const std::string& prefix = "") const;
     // Everything printed so far, for failure messages.
