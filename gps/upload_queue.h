@@ -40,7 +40,7 @@ public:
     // The files in the order to try them: those that have not failed in the listed order, then those that
     // failed, the one that failed longest ago first. Forgets files that are gone.
     std::vector<listed_file> order(const std::vector<listed_file>& files);
-    // Records that the file was found empty; true once it has been empty for the grace period (by now_seconds).
+    // Records that the file was found empty; true once it has been empty for the grace period (by the steady clock).
     bool empty_expired(const listed_file& file);
     // Records the outcome of a post of the file (posted: the client's success, a 2xx). True when the server took
     // it: the caller deletes it. Otherwise the file waits behind the others.

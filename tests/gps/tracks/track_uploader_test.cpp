@@ -28,7 +28,7 @@ using test::temp_folder;
 using test::upload_server;
 using test::write_bytes;
 
-const std::string uuid = "0123456789abcdef0123456789abcdef";
+const std::string& uuid = test::upload_uuid;
 const std::string uuid_answer = "{\"uuid\":\"" + uuid + "\"}";
 
 struct uploader_fixture : ::testing::Test {

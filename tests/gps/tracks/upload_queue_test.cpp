@@ -24,7 +24,7 @@ using test::temp_folder;
 using test::upload_server;
 using test::write_bytes;
 
-const std::string uuid = "0123456789abcdef0123456789abcdef";
+const std::string& uuid = test::upload_uuid;
 
 // The three uploads of one program folder, aimed at one server.
 struct uploads {

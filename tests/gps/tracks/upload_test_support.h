@@ -12,6 +12,9 @@
 
 namespace zel::gps::test {
 
+// The upload id the test servers hand out.
+inline const std::string upload_uuid = "0123456789abcdef0123456789abcdef";
+
 using zel::test::temp_folder;
 using zel::test::test_peer;
 
