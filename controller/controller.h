@@ -49,6 +49,7 @@
 #include "api/database.h"
 #include "api/update_mask.h"
 #include "controller/controller_listener.h"
+#include "controller/http/http_client.h"
 #include "controller/order_close.h"
 #include "controller/packet_socket.h"
 #include "controller/server_address.h"
@@ -210,6 +211,15 @@ public:
     zel_api::record_list<zel_api::command::msg> get_messages() const;
     zel_api::record_list<zel_api::command::callsign_info> get_callsigns() const;
     zel_api::record_list<zel_api::command::obj_device_server> get_device_servers() const;
+
+    // The longest a request goes before its answer or its failure is posted, in seconds: a request on the
+    // dispatch link that is up; one that first connects to the addresses of a dispatch server (the login, the
+    // call-sign list); the exchange with the login servers; the device registration over HTTP.
+    static constexpr int answer_seconds = 30;
+    int connecting_request_seconds(int32_t server_index) const;
+    int login_exchange_seconds() const;
+    static constexpr int registration_seconds = static_cast<int>(http_client::total_timeout_seconds);
+
     // The record at the server index; empty when none is chosen or the index is past the list.
     zel_api::record_ptr<zel_api::command::obj_device_server> get_current_server() const;
 
@@ -246,7 +256,6 @@ private:
     // Time-outs of the server link, in seconds.
     static constexpr int login_connect_seconds = 5;
     static constexpr int dispatch_connect_seconds = 10;
-    static constexpr int answer_seconds = 30;
 
     struct action_thread_args {
         controller* owner;

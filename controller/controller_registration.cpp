@@ -74,6 +74,10 @@ void controller::thread_action_reg(action_thread_args& task) {
     }
 }
 
+int controller::login_exchange_seconds() const {
+    return login_connect_seconds * static_cast<int>(settings_.login_servers.size()) + answer_seconds;
+}
+
 void controller::save_servers() {
     server_list_file::save(database_->get_device_servers());
 }

@@ -201,6 +201,17 @@ zel_api::record_ptr<obj_device_server> controller::get_current_server() const {
     return servers[index];
 }
 
+int controller::connecting_request_seconds(int32_t server_index) const {
+    const auto servers = database_->get_device_servers();
+    std::size_t addresses = 1;
+    if (server_index >= 0 && static_cast<std::size_t>(server_index) < servers.size()) {
+        addresses =
+            std::max<std::size_t>(1, servers[static_cast<std::size_t>(server_index)]->get_server_addrs().size());
+    }
+    // A list of very many addresses would hold a screen for many minutes: the screen waits for eight at most.
+    return dispatch_connect_seconds * static_cast<int>(std::min<std::size_t>(addresses, 8)) + answer_seconds;
+}
+
 // --------------------------------------------------------------------------------------------------- searches
 
 zel_api::record_ptr<order> controller::find_order(int32_t kind, const std::wstring& order_id) const {

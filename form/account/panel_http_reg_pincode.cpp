@@ -86,10 +86,12 @@ void panel_http_reg_pincode::on_key(int key) {
         }
         const std::wstring params =
             registration_params(device->serial(), device->device_id(), device->main_id(), code_);
-        form().request(zel_api::key::command_http_reg, [&] {
-            c->start_http_reg(L"/pda/?id=" + telephone_ + L"&pass=" + code_ + L"&params=" +
-                              percent_encode_base64(base64_encode_w(params)));
-        });
+        form().request(zel_api::key::command_http_reg,
+                       [&] {
+                           c->start_http_reg(L"/pda/?id=" + telephone_ + L"&pass=" + code_ + L"&params=" +
+                                             percent_encode_base64(base64_encode_w(params)));
+                       },
+                       {.seconds = controller_::controller::registration_seconds});
         return;
     }
     if (key == keypad_dialog::cancel_code) {

@@ -108,7 +108,8 @@ void panel_http_reg_telephone::on_key(int key) {
             return;
         }
         form().request(zel_api::key::command_http_reg,
-                       [&] { c->start_http_reg(L"/pda/?id=" + phone_for_url(prefix_ + number_)); });
+                       [&] { c->start_http_reg(L"/pda/?id=" + phone_for_url(prefix_ + number_)); },
+                       {.seconds = controller_::controller::registration_seconds});
         return;
     }
     if (key == keypad_dialog::cancel_code) {

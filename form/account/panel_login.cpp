@@ -179,7 +179,8 @@ void panel_login::on_key(int key) {
         back_to_start();
         return;
     }
-    form_.request(zel_api::key::login, [&] { c->connect_org(static_cast<int32_t>(server_index_), pin_, driver_id_); });
+    form_.request(zel_api::key::login, [&] { c->connect_org(static_cast<int32_t>(server_index_), pin_, driver_id_); },
+                  {.seconds = c->connecting_request_seconds(static_cast<int32_t>(server_index_))});
 }
 
 // --- the login's answer

@@ -139,7 +139,7 @@ void panel_start2::show(const panel_param*) {
     refresh_->set_visible(!connected);
     // An exchange with the login servers under way: the screen waits for its end, as for its own.
     if (c && c->is_registering() && !form_.requesting(key::disconnect_global)) {
-        form_.request(key::disconnect_global, {});
+        form_.request(key::disconnect_global, {}, {.seconds = c->login_exchange_seconds()});
     }
     const bool registration = c && c->get_zero_params();
     create_profile_->set_enabled(registration);
@@ -236,11 +236,14 @@ void panel_start2::row_clicked(int row) {
     }
     c->disconnect();
     chosen_row_ = row;
-    form_.request(key::get_callsign_list_for_device, [&] {
-        c->clear_callsigns();
-        const device_ids ids = ids_of_device();
-        c->request_callsign_list(ids.main_id, ids.local_id, rows_[static_cast<std::size_t>(row)]->org_id, row);
-    });
+    form_.request(key::get_callsign_list_for_device,
+                  [&] {
+                      c->clear_callsigns();
+                      const device_ids ids = ids_of_device();
+                      c->request_callsign_list(ids.main_id, ids.local_id, rows_[static_cast<std::size_t>(row)]->org_id,
+                                               row);
+                  },
+                  {.seconds = c->connecting_request_seconds(row)});
 }
 
 // --- buttons
@@ -251,7 +254,7 @@ void panel_start2::on_refresh() {
         return;
     }
     // The exchange ends with "disconnect_global", whatever it brought.
-    form_.request(key::disconnect_global, [c] { c->login_reg(false); });
+    form_.request(key::disconnect_global, [c] { c->login_reg(false); }, {.seconds = c->login_exchange_seconds()});
 }
 
 void panel_start2::on_create_profile() {
@@ -268,7 +271,7 @@ void panel_start2::on_create_profile() {
     }
     // Sent, the SMS is followed by the exchange with its key, which ends with "disconnect_global"; not sent, the
     // screen ends the wait itself.
-    form_.request(key::disconnect_global, [c] { c->sms_register(); });
+    form_.request(key::disconnect_global, [c] { c->sms_register(); }, {.seconds = c->login_exchange_seconds()});
 }
 
 // --- events

@@ -420,8 +420,7 @@ void panel_status::answer_filter(int answer, bool on) {
     if (answer == 0 || !c) {
         return;
     }
-    form_.request(
-        zel_api::key::set_option, [&] { c->set_option_1022(on); }, true);
+    form_.request(zel_api::key::set_option, [&] { c->set_option_1022(on); }, {.own = true});
 }
 
 void panel_status::on_dialog_closed(int) {

@@ -217,7 +217,8 @@ void panel_order_offer::on_accept() {
     }
     accepting_ = true;
     lost_accept_.reset();
-    form_.request(zel_api::key::order_offer_accept, [&] { c->order_offer_accept(shown_->s_order_id); });
+    form_.request(zel_api::key::order_offer_accept, [&] { c->order_offer_accept(shown_->s_order_id); },
+                  {.subject = shown_->s_order_id});
 }
 
 void panel_order_offer::on_reject() {
@@ -230,7 +231,8 @@ void panel_order_offer::on_reject() {
         form_.push_panel(panel_ids::offer_rejection);
         return;
     }
-    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); });
+    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); },
+                  {.subject = shown_->s_order_id});
 }
 
 void panel_order_offer::on_scroll_up() {

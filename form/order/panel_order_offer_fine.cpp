@@ -122,6 +122,11 @@ void panel_order_offer_fine::paint_background(Graphics& g, const rect& update) {
 
 // --- the offer's time
 
+bool panel_order_offer_fine::shows(std::wstring_view order_id) const {
+    const offer_ptr offer = current_offer();
+    return !offer || offer->s_order_id == order_id;
+}
+
 panel_order_offer_fine::offer_ptr panel_order_offer_fine::current_offer() {
     const controller* c = controller::instance();
     return c ? c->get_order_offer() : nullptr;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/database.h"
 #include "form/shell/panel_base.h"
@@ -41,6 +42,8 @@ public:
     int on_back() override {
         return 1;
     }
+    // An answer about an offer is not this screen's once another offer stands in the stored one's place.
+    bool shows(std::wstring_view order_id) const override;
 
     // Sizes and centres the box, makes its frame pictures and copies what the manager's back buffer holds under
     // the box.

@@ -84,7 +84,8 @@ void panel_order_offer_fine_rejection::on_confirm_reject() {
     if (!shown_ || !c) {
         return;
     }
-    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); });
+    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); },
+                  {.subject = shown_->s_order_id});
 }
 
 void panel_order_offer_fine_rejection::on_command(const zel_api::update_mask& mask) {

@@ -271,7 +271,13 @@ void panel_work_card::on_action() {
     if (!held_ || leaving_) {
         return;
     }
-    form_.request(kind_.command, [this] { send_action(held_->s_id); });
+    form_.request(kind_.command, [this] { send_action(held_->s_id); }, {.subject = held_->s_id});
+}
+
+bool panel_work_card::shows(std::wstring_view order_id) const {
+    const controller* c = controller::instance();
+    const auto current = c ? c->get_current_order() : nullptr;
+    return !current || current->s_id == order_id;
 }
 
 // --- commands

@@ -47,6 +47,8 @@ public:
     void on_command(const zel_api::update_mask& mask) override;
     void show(const panel_param* param) override;
     void hide() override;
+    // The action's answer is not this screen's once another order is the driver's current one.
+    bool shows(std::wstring_view order_id) const override;
 
     // Callbacks: the action button, the one-second timer.
     void on_action();

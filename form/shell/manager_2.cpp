@@ -6,6 +6,7 @@
 #include <cassert>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "api/command/received/cmd_result.h"
 #include "api/command_names.h"
@@ -15,6 +16,8 @@
 #include "form/drawing/skin_images.h"
 #include "form/shell/message_preorder_workflow.h"
 #include "form/shell/panel_base.h"
+#include "foundation/clock.h"
+#include "foundation/logger.h"
 #include "foundation/sound_player.h"
 #include "platform/gdi.h"
 
@@ -104,6 +107,11 @@ void manager_2::post_change() {
 
 panel_entry manager_2::new_entry(int id, std::shared_ptr<const panel_param> param) {
     return panel_entry{id, std::move(param), ++last_serial_};
+}
+
+bool manager_2::same_entries(const std::deque<panel_entry>& a, const std::deque<panel_entry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const panel_entry& x, const panel_entry& y) { return x.serial == y.serial; });
 }
 
 bool manager_2::stacked(std::uint64_t serial) const {
@@ -290,9 +298,10 @@ void manager_2::switch_panel() {
     shown_entry_ = top.serial;
     std::erase_if(requests_, [this](const request_state& r) { return !r.locked && !stacked(r.entry); });
     answers_shown_.clear();
+    const std::deque<panel_entry> before_show = stack_;
     current_->show(shown_param_.get());
     status_->show(nullptr);
-    hand_kept_answer();
+    hand_kept_answer(before_show);
     repaint();
 }
 
@@ -344,13 +353,20 @@ void manager_2::command_pump() {
     // handled again by every later NEW_DATA while nothing behind it gets through.
     const zel_api::update_mask mask = std::move(queue_.front());
     queue_.pop_front();
-    const std::vector<std::uint64_t> over = answered(mask);
-    current_->on_command(repeated_answer(mask) ? without_result(mask) : mask);
+    const bool repeated = repeated_answer(mask);
+    const std::uint64_t shown = shown_entry_;
+    bool stale = false;
+    const std::vector<std::uint64_t> over = answered(mask, stale);
+    current_->on_command(repeated || stale ? without_result(mask) : mask);
     status_->on_command(mask);
     workflow_->on_command(mask);
     // After the panels, so that a wait a panel begins on the answer takes over the GUI without a flash. A request
     // whose answer will not come no longer blocks the screen.
     release_requests(over);
+    if (stale && !switch_pending() && !stack_.empty() && stack_.front().serial == shown) {
+        // The panel kept what it showed when it sent the request; shown afresh, it shows what is current.
+        post_change();
+    }
     if (mask.test(zel_api::key::disconnect_local)) {
         unlock();
     }
@@ -358,12 +374,17 @@ void manager_2::command_pump() {
 
 // --- requests
 
-void manager_2::request(std::wstring_view answer, const std::function<void()>& send, bool own) {
+void manager_2::request(std::wstring_view answer, const std::function<void()>& send, const request_terms& terms) {
     assert_ui_thread();
     const controller* c = controller::instance();
-    requests_.push_back(request_state{++last_request_, own ? 0 : shown_entry_, std::wstring(answer), true, nullptr,
-                                      c ? c->logout_count() : 0});
+    requests_.push_back(request_state{++last_request_, terms.own ? 0 : shown_entry_, std::wstring(answer), true,
+                                      nullptr, c ? c->logout_count() : 0, terms.subject,
+                                      clock::steady_ms() + std::int64_t{terms.seconds} * 1000});
     raise_lock();
+    if (!request_timer_on_) {
+        request_timer_on_ = true;
+        SetTimer(window_, static_cast<UINT_PTR>(request_timer), 1000, nullptr);
+    }
     if (send) {
         send();
     }
@@ -386,8 +407,9 @@ bool manager_2::requesting(std::wstring_view answer) const {
 }
 
 // The requests this mask ends: those its result or its event answers, and at a lost link every one. An answer
-// whose entry is covered is kept for the entry; the levels go once the panels have had the mask.
-std::vector<std::uint64_t> manager_2::answered(const zel_api::update_mask& mask) {
+// whose entry is covered is kept for the entry; the levels go once the panels have had the mask. `stale`: the
+// result answers a request of the shown panel for a subject that panel no longer shows.
+std::vector<std::uint64_t> manager_2::answered(const zel_api::update_mask& mask, bool& stale) {
     const bool lost = mask.test(zel_api::key::disconnect_local);
     std::vector<std::uint64_t> over;
     for (request_state& r : requests_) {
@@ -400,8 +422,14 @@ std::vector<std::uint64_t> manager_2::answered(const zel_api::update_mask& mask)
             continue;
         }
         over.push_back(r.id);
-        if (result && r.entry != 0 && r.entry == shown_entry_) {
-            answers_shown_.push_back(r.answer);
+        // Judged by the panel that takes it: the entry's own, or the panel shown once that entry has gone (an
+        // offer raised afresh by the next offer).
+        if (result && r.entry != 0 && (r.entry == shown_entry_ || !stacked(r.entry))) {
+            if (!subject_shown(r.answer, r.subject)) {
+                stale = true;
+            } else if (r.entry == shown_entry_) {
+                answers_shown_.push_back(r.answer);
+            }
         }
         if ((result || event) && r.entry != 0 && r.entry != shown_entry_ && stacked(r.entry)) {
             auto kept = std::make_shared<zel_api::update_mask>();
@@ -427,6 +455,16 @@ bool manager_2::repeated_answer(const zel_api::update_mask& mask) const {
     return std::find(answers_shown_.begin(), answers_shown_.end(), result->cmd_name) != answers_shown_.end();
 }
 
+// Whether the shown panel still shows what a request of its was sent for; a log line when it does not.
+bool manager_2::subject_shown(const std::wstring& answer, const std::wstring& subject) const {
+    if (subject.empty() || current_->shows(subject)) {
+        return true;
+    }
+    log(logger::warning, L"manager_2: the answer to \"" + answer + L"\" for " + subject +
+                             L" comes when the screen no longer shows it; its result is dropped");
+    return false;
+}
+
 zel_api::update_mask manager_2::without_result(const zel_api::update_mask& mask) {
     zel_api::update_mask rest = mask;
     rest.clear(zel_api::key::cmd_result);
@@ -449,35 +487,72 @@ void manager_2::release_requests(const std::vector<std::uint64_t>& ids) {
             requests_.erase(r);
         }
     }
+    if (request_timer_on_ &&
+        std::none_of(requests_.begin(), requests_.end(), [](const request_state& s) { return s.locked; })) {
+        request_timer_on_ = false;
+        KillTimer(window_, static_cast<UINT_PTR>(request_timer));
+    }
     if (lowered && lock_count_ == 0) {
         repaint();
     }
 }
 
-// Right after a show: the answer the shown entry kept while covered, through the panel's own on_command, as it
-// would have come uncovered. A show that moved on already (a switch on its way) leaves it for the next one.
-void manager_2::hand_kept_answer() {
-    if (switches_posted_ > 0) {
-        return;
+// The requests whose time ran out with neither their answer nor the link's loss: they end as the lost link ends
+// them (the manager's own message confirmation is free to show the message again).
+void manager_2::end_unanswered() {
+    const std::int64_t now = clock::steady_ms();
+    std::vector<std::uint64_t> ids;
+    for (const request_state& r : requests_) {
+        if (r.locked && now >= r.deadline) {
+            ids.push_back(r.id);
+            log(logger::warning,
+                L"manager_2: no answer to \"" + r.answer + L"\" in its time; the request ends unanswered");
+            if (r.entry == 0) {
+                workflow_->on_unanswered(r.answer);
+            }
+        }
     }
+    release_requests(ids);
+}
+
+// Right after a show: the answer the shown entry kept while covered, through the panel's own on_command, as it
+// would have come uncovered. A show that covered its entry, or one with a switch on its way before it, leaves it
+// for the entry's next show. A show that left its entry on the records that came meanwhile (the taken order gone
+// from its list) gets it with the stack as it was before that show: the answer leads where it leads uncovered,
+// and where it moves nothing the show's leaving stands.
+void manager_2::hand_kept_answer(const std::deque<panel_entry>& before_show) {
     const auto r = std::find_if(requests_.begin(), requests_.end(),
                                 [this](const request_state& s) { return s.kept && s.entry == shown_entry_; });
     if (r == requests_.end()) {
         return;
     }
+    const bool left = !stacked(shown_entry_);
+    if (!left && switches_posted_ > 0) {
+        return;
+    }
     const std::shared_ptr<const zel_api::update_mask> kept = std::move(r->kept);
     const std::uint64_t logouts = r->logouts;
+    const std::wstring answer = r->answer;
+    const std::wstring subject = r->subject;
     if (!r->locked) {
         requests_.erase(r);
     }
     const controller* c = controller::instance();
-    if (c && c->logout_count() != logouts) {
+    if ((c && c->logout_count() != logouts) || !subject_shown(answer, subject)) {
         return;
     }
     if (const auto& result = kept->payload()) {
         answers_shown_.push_back(result->cmd_name);
     }
+    if (!left) {
+        current_->on_command(*kept);
+        return;
+    }
+    std::deque<panel_entry> after_show = std::exchange(stack_, before_show);
     current_->on_command(*kept);
+    if (same_entries(stack_, before_show)) {
+        stack_ = std::move(after_show);
+    }
 }
 
 // --- messages and preliminary orders
@@ -613,6 +688,10 @@ void manager_2::kill_timer(int id) {
 
 void manager_2::on_timer(int id) {
     assert_ui_thread();
+    if (id == request_timer) {
+        end_unanswered();
+        return;
+    }
     auto it = timers_.find(id);
     if (it != timers_.end() && it->second) {
         // A copy: the callback may kill its own timer.

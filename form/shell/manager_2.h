@@ -25,24 +25,36 @@
 // GUI lock, counted in levels: 0 --lock, request or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
 // (overlay hidden). Three kinds of level:
 //   a request's (request): the level of one request a screen sends, named by its answer (the command whose
-//     "cmd-result" answers it, or the event that ends it). Only that answer, the link's loss ("disconnect_local")
-//     or the screen's own end_request releases it; the answers of other requests never do. One answer releases
-//     every level waiting for it, a second copy none.
+//     "cmd-result" answers it, or the event that ends it). Only that answer, the link's loss ("disconnect_local"),
+//     the screen's own end_request or the request's time (request_terms::seconds, steady clock) running out
+//     releases it; the answers of other requests never do. One answer releases every level waiting for it, a
+//     second copy none. A request that outlives its time ends unanswered, as the lost link ends it, with a log
+//     line: a packet that answers it with records alone cannot lock the screen for good.
 //   a wait's (hold_lock): has an owner and goes only with that owner's release_lock.
 //   a plain one (lock): goes with the next unlock; an unlock while none is left changes nothing (at 0 it only
 //     repaints).
 //
 // The answer of a screen's request goes to the current panel as every mask does. When it comes while the entry
 // that sent the request is covered (a message, an offer, a notice), it is kept for that entry and handed to the
-// entry's panel through on_command right after its next show, once; it is dropped when the entry leaves the
-// stack, or at that show when the driver has logged out since the request.
+// entry's panel through on_command right after its next show, once, whatever that show did with the records that
+// came meanwhile: a show that left its entry (the taken order gone from its list) gets the answer with its entry
+// back on top, and the answer leads where it leads; the show's leaving stands only when the answer moves nothing.
+// It is dropped when the entry leaves the stack otherwise, or at that show when the driver has logged out since
+// the request.
+//
+// A request sent for a subject (an order's "s-id", an area's or a car's id: request_terms::subject) is answered
+// for that subject only: an answer, kept or not, that reaches the entry's panel when the panel no longer shows
+// that subject (panel_base::shows, asked of the store as it then stands) reaches it without the result, with a
+// log line, and the panel is shown afresh with what is current.
 //
 //   request        event                                   next
-//   pending        its answer, its entry shown or gone     over: level released
+//   pending        its answer, its entry shown or gone     over: level released (the result dropped when the
+//                                                          shown panel no longer shows its subject)
 //   pending        its answer, its entry covered           kept: level released, the answer kept
 //   pending        "disconnect_local" or end_request       over: level released
-//   kept           its entry shown again (no switch on     over: on_command(answer) unless logged out since
-//                  its way after the show)
+//   pending        its time out                            over: level released, a log line
+//   kept           its entry shown again (no switch on     over: on_command(answer) unless logged out since or
+//                  its way, or the show left the entry)    its subject is no longer shown
 //   kept           its entry gone from the stack           over
 // A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
 // panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
@@ -83,6 +95,17 @@ inline constexpr UINT NEW_DATA = WM_USER + 1;
 inline constexpr UINT CHANGE_PANEL = WM_USER + 2;
 // Runs one callable handed to post_to_ui.
 inline constexpr UINT UI_CALL = WM_USER + 3;
+
+// How a request goes out beside its answer.
+struct request_terms {
+    // What it is sent for, where it has a subject (an order's "s-id", an area's or a car's id); empty: none.
+    std::wstring subject;
+    // The manager's dialogs and the status strip: they hear every mask themselves, so no entry waits for it.
+    bool own = false;
+    // How long it may go without its answer or the link's loss: an answer on the dispatch link comes within
+    // 30 s; a request with a longer time of its own (registration, the login-server exchange) gives that.
+    int seconds = 30;
+};
 
 struct panel_entry {
     int id = 0;
@@ -163,8 +186,8 @@ public:
     virtual void release_lock(const void* owner);
     // How a request goes out: raises the request's level, then runs send (the controller's call). The answer is
     // the command whose "cmd-result" answers the request, or the event that ends it. For the shown entry's
-    // panel unless `own` (the manager's dialogs, the status strip: they hear every mask themselves).
-    virtual void request(std::wstring_view answer, const std::function<void()>& send, bool own = false);
+    // panel unless the terms say it is the manager's own.
+    virtual void request(std::wstring_view answer, const std::function<void()>& send, const request_terms& terms = {});
     // The screen's own end of its request (its wait is over, or no answer will come): the level goes.
     virtual void end_request(std::wstring_view answer);
     // Whether a request waiting for this answer holds its level.
@@ -220,6 +243,8 @@ public:
     }
     // Waits until the load thread has ended (nothing when it never started).
     void await_load();
+    // The timer that ends the requests whose time ran out; it runs while one waits (not one of set_timer's).
+    static constexpr int request_timer = 0x7fff0000;
     const std::deque<panel_entry>& stack() const {
         return stack_;
     }
@@ -253,10 +278,13 @@ private:
     bool stacked(std::uint64_t serial) const;
     void raise_lock();
     void lower_lock();
-    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask);
+    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask, bool& stale);
+    static bool same_entries(const std::deque<panel_entry>& a, const std::deque<panel_entry>& b);
     void release_requests(const std::vector<std::uint64_t>& ids);
-    void hand_kept_answer();
+    void hand_kept_answer(const std::deque<panel_entry>& before_show);
     bool repeated_answer(const zel_api::update_mask& mask) const;
+    bool subject_shown(const std::wstring& answer, const std::wstring& subject) const;
+    void end_unanswered();
     static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;
@@ -289,10 +317,14 @@ private:
         std::shared_ptr<const zel_api::update_mask> kept;
         // The controller's count of logouts when it went out.
         std::uint64_t logouts = 0;
+        std::wstring subject;
+        // When it ends unanswered (the steady clock's milliseconds).
+        std::int64_t deadline = 0;
     };
     std::vector<request_state> requests_;
     // The answers the shown entry's panel has had for its requests since it was shown.
     std::vector<std::wstring> answers_shown_;
+    bool request_timer_on_ = false;
     std::uint64_t last_request_ = 0;
     // The serial of the entry whose panel was shown last.
     std::uint64_t shown_entry_ = 0;

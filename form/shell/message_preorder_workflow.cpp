@@ -42,6 +42,13 @@ void message_preorder_workflow::on_command(const zel_api::update_mask& mask) {
     }
 }
 
+void message_preorder_workflow::on_unanswered(std::wstring_view answer) {
+    if (answer == zel_api::key::msg_read) {
+        // The next "msg" or login shows the message again.
+        confirming_.reset();
+    }
+}
+
 bool message_preorder_workflow::stacked(const std::weak_ptr<const dialog_request>& request) const {
     const std::shared_ptr<const dialog_request> live = request.lock();
     if (!live) {
@@ -91,8 +98,7 @@ void message_preorder_workflow::on_message_closed(int64_t message_id) {
         return;
     }
     confirming_ = message_id;
-    form_.request(
-        zel_api::key::msg_read, [&] { c->msg_read(message_id); }, true);
+    form_.request(zel_api::key::msg_read, [&] { c->msg_read(message_id); }, {.own = true});
 }
 
 // --- preliminary orders
@@ -138,8 +144,7 @@ void message_preorder_workflow::on_preorder_answer(const std::wstring& order_id,
     form_.pop_panel();
     if (answer == dialog_request::answer_yes) {
         if (controller* c = controller::instance()) {
-            form_.request(
-                zel_api::key::commit_driver, [&] { c->commit_driver(order_id); }, true);
+            form_.request(zel_api::key::commit_driver, [&] { c->commit_driver(order_id); }, {.own = true});
         }
     }
 }

@@ -8,14 +8,14 @@
 // Messages:
 //   state       event                                          -> state       effect
 //   idle        "msg" while no dialog is on the stack          -> shown       dialog of the first stored message
-//   shown       dialog closed, its message still stored        -> confirming  the manager's request: "msg-read" of that
-//   message shown       dialog closed, its message deleted meanwhile   -> idle/shown  dialog of the next message, if
-//   any confirming  "msg"                                          -> confirming  nothing any         "cmd-result" of
-//   "msg-read"                     -> idle/shown  (its level released); a granted one marks its
-//                                                                             message read; dialog of the first
-//                                                                             stored message not read, unless a
-//                                                                             message dialog is up
-//   confirming  "disconnect_local"                             -> idle        (the manager ends one lock level)
+//   shown       dialog closed, its message still stored        -> confirming  the manager's request: "msg-read"
+//   shown       dialog closed, its message deleted meanwhile   -> idle/shown  dialog of the next message, if any
+//   confirming  "msg"                                          -> confirming  nothing
+//   any         "cmd-result" of "msg-read"                     -> idle/shown  (its level released); a granted one
+//                                                                             marks its message read; dialog of
+//                                                                             the first stored message not read,
+//                                                                             unless a message dialog is up
+//   confirming  "disconnect_local", or no answer in its time   -> idle        (the manager ends one lock level)
 // Preliminary orders: a timer (every check_period_s) runs from the first successful "login" result until
 // "disconnect_local". Each check with no dialog on top asks about the first order of list 3 with the status
 // awaiting_confirmation whose "tt" lies ask_from_s to ask_until_s seconds ahead and which no question on the
@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // The command pump's part, after the panels saw the mask: "msg", the results of "msg-read", "login" and
     // "commit-driver", and "disconnect_local" (the timer stops; ending the lock level is the manager's).
     void on_command(const zel_api::update_mask& mask);
+    // The manager ended a request of this workflow's unanswered: as at a lost link, the confirmation is no longer
+    // on its way.
+    void on_unanswered(std::wstring_view answer);
     // Shows the first stored message, unless a message dialog is up or a confirmation is on its way.
     void show_next_message();
     // One check of the preliminary orders (the timer's callback).

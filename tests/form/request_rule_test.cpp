@@ -1,12 +1,15 @@
 // One rule for every request a screen sends, screen by screen (the rows) and case by case (the columns): the lock
-// the request takes ends exactly once, with the request's own answer or the link's loss, never with another
-// request's result; an answer that comes while a message covers the screen is taken up when the screen shows
-// again; the driver lands where the answer leads; and the request goes out once.
+// the request takes ends exactly once, with the request's own answer, the link's loss or its time, never with
+// another request's result; an answer that comes while a message covers the screen is taken up when the screen
+// shows again, whatever the records that came with it did to the screen's subject, and only while the screen
+// still shows the subject it was sent for; the driver lands where the answer leads; and the request goes out
+// once.
 //
 // Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
 // request_drop.script for the lost link; request_logged_out.script and request_logged_out_drop.script for the
 // requests sent before the login). The request's result is held back by the scene until the cell lets it
 // through, so that what the column puts before it (another result, a message) comes first whatever the load.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -49,18 +52,34 @@ const std::string world =
     R"({"ref-tariff":{"s-id":"T-15","t":1,"s":0,"n":"Городской","pp":99.5,"pp-dist":3,"pp-time":10,"btax-dist":15.5,"btax-time":4,"speed-limit":20,"max-pay-sum-lsl":300}})"
     R"({"cars":{"freecars":[{"id":1,"color":"белый","regnum":"А123ВС77","name":"Лада Гранта"},{"id":2,"color":"синий","regnum":"В456ОР77","name":"Киа Рио"}]}})";
 
-std::string current_order(int status) {
-    return R"({"order":{"s-id":"O-1","l-type":4,"s":)" + std::to_string(status) +
+std::string current_order(int status, const std::string& id = "O-1") {
+    return R"({"order":{"s-id":")" + id + R"(","l-type":4,"s":)" + std::to_string(status) +
            R"(,"s-tid":"T-15","af":{"t":"Ленина, 1"},"at":[{"t":"Мира, 5"}]}})";
 }
 
-std::string offer(bool fineable) {
+// The driver's order O-1 gone, O-2 his in its place with that status.
+std::string current_order_replaced(int status) {
+    return R"({"odel":{"l-type":4,"s-ids":["O-1"]}})" + current_order(status, "O-2");
+}
+
+std::string offer(bool fineable, const std::string& id = "O-1") {
     offer_record o;
+    o.id = id;
     o.fineable = fineable;
     return offer_packet(o);
 }
 
-enum class column { other_result, cover_granted, cover_refused, link_drop, twice };
+enum class column {
+    other_result,
+    cover_granted,
+    cover_refused,
+    link_drop,
+    twice,
+    moved,
+    replaced,
+    replaced_shown,
+    no_result
+};
 
 const char* column_name(column c) {
     switch (c) {
@@ -74,6 +93,14 @@ const char* column_name(column c) {
         return "the link drops";
     case column::twice:
         return "the answer twice";
+    case column::moved:
+        return "a message over the screen, the answer's records move the subject";
+    case column::replaced:
+        return "a message over the screen, the subject removed and another given";
+    case column::replaced_shown:
+        return "the subject removed and another given before the answer";
+    case column::no_result:
+        return "an answer with no result";
     }
     return "";
 }
@@ -106,6 +133,17 @@ struct request_row {
     bool logged_out = false;
     // The request goes on a link of its own that closes behind the answer: the close waits with the answer.
     bool own_link = false;
+    // A grant's records that move the screen's subject as a server does (the taken order leaves list 1, the
+    // order reaches its next status); empty: none beyond `granted`.
+    std::string moved = {};
+    // The screen's subject removed and another given in its place, then the grant for the first; empty: the
+    // request has no subject. Where the driver lands then, with the result dropped.
+    std::string replaced = {};
+    std::vector<int> replaced_lands = {};
+    // How long the request may go without its result (the login connects first).
+    int seconds = 30;
+    // The records of an answer without a result where a grant brings none.
+    std::string unanswered = R"({"currency":{"precision":0.5}})";
 };
 
 const std::vector<column> logged_out_columns = {column::other_result, column::link_drop, column::twice};
@@ -138,6 +176,11 @@ std::vector<request_row> rows() {
          },
          {12, 6, 2},
          {21, 2}});
+    // As a dispatch server answers it: the order the driver's, out of list 1, then the result.
+    table.back().moved = table.back().granted + R"({"odel":{"l-type":1,"s-ids":["O1"]}})";
+    table.back().replaced =
+        R"({"odel":{"l-type":1,"s-ids":["O1"]}}{"order":{"s-id":"O2","l-type":1,"st":2,"af":{"t":"ул. Мира, 3","tx":""}}})";
+    table.back().replaced_lands = {2};
     table.push_back(
         {"the offer's accept",
          offer(false),
@@ -150,6 +193,8 @@ std::vector<request_row> rows() {
          },
          {30, 2},
          {2}});
+    table.back().replaced = offer(false, "O-2");
+    table.back().replaced_lands = {30, 2};
     table.push_back(
         {"the offer's reject",
          offer(false),
@@ -162,6 +207,8 @@ std::vector<request_row> rows() {
          },
          {30, 2},
          {2}});
+    table.back().replaced = offer(false, "O-2");
+    table.back().replaced_lands = {30, 2};
     table.push_back(
         {"the fine's rejection",
          offer(true),
@@ -181,6 +228,9 @@ std::vector<request_row> rows() {
          {33, 34, 30, 2},
          {},
          {30, 2}});
+    // The next offer raises the offer screen over the notices.
+    table.back().replaced = offer(true, "O-2");
+    table.back().replaced_lands = {30, 2};
     table.push_back({"on the way: \"На месте\"",
                      current_order(2),
                      R"({"driver-arrive")",
@@ -190,6 +240,10 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"На месте")); },
                      {21, 2},
                      {22, 2}});
+    table.back().moved = current_order(3);
+    table.back().unanswered = current_order(2);
+    table.back().replaced = current_order_replaced(2);
+    table.back().replaced_lands = {21, 2};
     table.push_back({"waiting: \"Поехали\"",
                      current_order(3),
                      R"({"execute-order")",
@@ -199,6 +253,10 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Поехали")); },
                      {22, 2},
                      {24, 2}});
+    table.back().moved = current_order(8);
+    table.back().unanswered = current_order(3);
+    table.back().replaced = current_order_replaced(3);
+    table.back().replaced_lands = {22, 2};
     table.push_back({"the bill's close",
                      current_order(8),
                      R"({"close-order")",
@@ -212,6 +270,7 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Завершить заказ")); },
                      {25, 24, 2},
                      {2}});
+    table.back().moved = R"({"odel":{"l-type":4,"s-ids":["O-1"]}})";
     table.push_back(
         {"driver status",
          "",
@@ -254,6 +313,7 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Купить смену")); },
                      {16, 15, 2},
                      {15, 2}});
+    table.back().moved = R"({"shift-del":{"ids":[11]}})" + table.back().granted;
     table.push_back({"the exit's \"Завершить работу\"",
                      "",
                      R"({"shift-end")",
@@ -310,6 +370,7 @@ std::vector<request_row> rows() {
                      {},
                      logged_out_columns,
                      true});
+    table.back().seconds = 40;
     table.push_back({"the start screen's call signs",
                      "",
                      R"({"get-callsign-list-for-device")",
@@ -362,17 +423,29 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     const column col = GetParam().col;
     const bool drop = col == column::link_drop;
     const bool granted = col != column::cover_refused;
-    const bool covered = col == column::cover_granted || col == column::cover_refused;
+    const bool covered =
+        col == column::cover_granted || col == column::cover_refused || col == column::moved || col == column::replaced;
+    const bool replaced = col == column::replaced || col == column::replaced_shown;
     std::string before = granted ? row.granted : "";
+    if (col == column::moved) {
+        before = row.moved;
+    } else if (replaced) {
+        before = row.replaced;
+    } else if (col == column::no_result && before.empty()) {
+        before = row.unanswered;
+    }
     if (covered) {
         before = R"({"msg":{"id":41,"txt":"Сообщение диспетчера"}})" + before;
     }
     orders_scene s;
+    const std::string result = col == column::no_result ? ""
+                                                        : R"({"cmd-result":{"cmd-name":")" + row.command +
+                                                              R"(","ok":)" + (granted ? "1" : "0") + "}}";
     const std::map<std::string, std::string> values = {{"LOGIN", session + world + row.login},
                                                        {"REQUEST", row.request},
                                                        {"REQUEST_NAME", row.command},
                                                        {"BEFORE", before},
-                                                       {"OK", granted ? "1" : "0"}};
+                                                       {"RESULT", result}};
     if (row.logged_out) {
         ASSERT_NO_FATAL_FAILURE(
             s.open_logged_out(drop ? "request_logged_out_drop.script" : "request_logged_out.script", values));
@@ -381,9 +454,10 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     }
     ASSERT_NO_FATAL_FAILURE(row.reach(s));
     s.hold_results_of(utf8_to_wide(row.command), row.own_link);
+    const size_t answers_before = s.forwarded();
     ASSERT_NO_FATAL_FAILURE(row.send(s));
-    if (!drop) {
-        // (A dropped link may have answered already.)
+    if (!drop && !(col == column::no_result && row.own_link)) {
+        // (A dropped link, or one of the request's own, may have ended it already.)
         EXPECT_GT(s.manager->lock_count(), 0) << "the request locks";
     }
     const auto landed = [&](const std::vector<int>& where) {
@@ -393,7 +467,7 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         };
     };
     const std::vector<int>& refused = row.refused.empty() ? row.at : row.refused;
-    const std::vector<int>& lands = granted ? row.lands : refused;
+    const std::vector<int>& lands = replaced ? row.replaced_lands : granted ? row.lands : refused;
 
     switch (col) {
     case column::other_result:
@@ -414,8 +488,25 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
                 << "another request's result frees a wait: " << printed(s.stack_ids());
         }
         break;
+    case column::replaced_shown:
+        ASSERT_TRUE(s.wait([&] { return s.held() == 1; }, "the answer"));
+        s.release_held();
+        break;
+    case column::no_result:
+        ASSERT_TRUE(s.wait([&] { return s.forwarded() > answers_before; }, "the answer's records"));
+        s.run();
+        if (!row.own_link) { // (a link of its own closes behind the records: that ends it)
+            s.advance(std::chrono::seconds(row.seconds - 1));
+            EXPECT_GT(s.manager->lock_count(), 0) << "the request waits its time";
+            // Its time, and no more: the link, silent since the records, is alive for one second yet.
+            s.advance(std::chrono::seconds(1));
+            EXPECT_EQ(s.manager->lock_count(), 0) << "the request ends in its time";
+        }
+        break;
     case column::cover_granted:
     case column::cover_refused:
+    case column::moved:
+    case column::replaced:
         ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == panel_ids::dialog && s.held() == 1; },
                            "the message, with the answer behind it"));
         EXPECT_GT(s.manager->lock_count(), 0) << "the answer is still on its way";
@@ -430,7 +521,9 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         ASSERT_TRUE(s.wait([&] { return s.received_containing(R"({"login":)").size() >= 2; }, "the reconnect"));
         break;
     }
-    const std::vector<int>& expected = drop ? (row.dropped.empty() ? row.at : row.dropped) : lands;
+    const std::vector<int>& expected = drop                       ? (row.dropped.empty() ? row.at : row.dropped)
+                                       : col == column::no_result ? row.at
+                                                                  : lands;
     // Waits that follow a grant end on the stepped clock.
     for (int i = 0; i < 3 && !landed(expected)(); ++i) {
         s.advance(std::chrono::seconds(3));
@@ -451,6 +544,17 @@ std::vector<request_cell> cells() {
         for (const column col : row.columns) {
             all.push_back({row, col});
         }
+        // The records' columns: under the message where one can come, wherever the row has such records.
+        const bool coverable =
+            std::find(row.columns.begin(), row.columns.end(), column::cover_granted) != row.columns.end();
+        if (coverable && !row.moved.empty()) {
+            all.push_back({row, column::moved});
+        }
+        if (coverable && !row.replaced.empty()) {
+            all.push_back({row, column::replaced});
+            all.push_back({row, column::replaced_shown});
+        }
+        all.push_back({row, column::no_result});
     }
     return all;
 }

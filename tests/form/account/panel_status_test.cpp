@@ -310,7 +310,7 @@ TEST_F(strip_screen, FilterQuestionSendsTheOptionAndTheSwitchFollowsTheServer) {
 TEST_F(strip_screen, ARequestsLockEndsWithItsOwnResultAlone) {
     open_on_menu();
     for (const wchar_t* name : {L"buy-shift", L"shift-end", L"no-such-command"}) {
-        manager->request(L"set-option", {}, true);
+        manager->request(L"set-option", {}, {.own = true});
         post(result(name, true));
         post(result(name, false, L"нет"));
         EXPECT_EQ(manager->lock_count(), 1) << wide_to_utf8(name);
@@ -324,7 +324,7 @@ TEST_F(strip_screen, ARequestsLockEndsWithItsOwnResultAlone) {
 
 TEST_F(strip_screen, FailedLoginShowsTheServersTextInAMessageAndUnlocks) {
     open_on_menu();
-    manager->request(L"login", {}, true);
+    manager->request(L"login", {}, {.own = true});
     post(result(L"login", false, L"Неверный PIN"));
     EXPECT_EQ(manager->lock_count(), 0);
     ASSERT_EQ(current_panel_id(), manager_2::dialog_id);

@@ -109,7 +109,7 @@ TEST_F(shell_input, AwaitedAnswersEndTheirOwnLevels) {
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
         manager->lock();
-        manager->request(L"commit-driver", {}, true);
+        manager->request(L"commit-driver", {}, {.own = true});
         manager->request(L"set-parking", {});
         manager->post_command(c.mask);
         run();
