@@ -23,6 +23,7 @@ void feed_taximeter(zel::gps::taximeter& meter, const zel::gps::location& fix) {
     copy.latitude = fix.latitude;
     copy.longitude = fix.longitude;
     copy.speed = fix.speed;
+    copy.speed_reported = fix.speed_reported;
     copy.delivery_time = fix.delivery_time;
     meter.on_location(copy);
 }

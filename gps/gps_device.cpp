@@ -168,6 +168,7 @@ gps_fix gps_device::read_serial() {
     reading.pdop = nmea.pdop;
     reading.hdop = nmea.hdop;
     reading.speed = nmea.speed;
+    reading.speed_reported = nmea.speed_reported;
     reading.fix = nmea.fix;
     reading.fix_3d = nmea.fix_3d;
     return reading;

@@ -11,13 +11,14 @@ struct gps_fix {
     uint64_t gps_time = 0; // UTC of the reading in ms since 1970 (whole seconds x 1000); 0 from the serial source
     double longitude = 0.0;
     double latitude = 0.0;
-    double altitude = 0.0;  // metres above sea level
-    int32_t satellites = 0; // satellites used
-    float pdop = 50.0f;     // 50.0 when none is known
-    float hdop = 50.0f;     // 50.0 when none is known
-    double speed = 0.0;     // km/h
-    uint8_t fix = 0;        // 1 when the source reports a position fix
-    uint8_t fix_3d = 0;     // 1 when the fix is three-dimensional
+    double altitude = 0.0;      // metres above sea level
+    int32_t satellites = 0;     // satellites used
+    float pdop = 50.0f;         // 50.0 when none is known
+    float hdop = 50.0f;         // 50.0 when none is known
+    double speed = 0.0;         // km/h
+    bool speed_reported = true; // false when the source gives no speed: speed is then 0 and means nothing
+    uint8_t fix = 0;            // 1 when the source reports a position fix
+    uint8_t fix_3d = 0;         // 1 when the fix is three-dimensional
 };
 
 // A source that has said nothing new for this long has no fix: a silent or unplugged receiver, or a gpsd that

@@ -77,6 +77,7 @@ void gps_manager::refresh_once() {
     next.latitude = reading.latitude;
     next.longitude = reading.longitude;
     next.speed = static_cast<float>(reading.speed);
+    next.speed_reported = reading.speed_reported;
     next.delivery_time = static_cast<uint64_t>(now_seconds()) * 1000;
     next.gps_time = reading.gps_time;
     next.satellites = reading.satellites;

@@ -11,6 +11,7 @@ struct location {
     double latitude = 0.0;      // degrees, north positive
     double longitude = 0.0;     // degrees, east positive
     float speed = 0.0f;         // km/h
+    bool speed_reported = true; // false when the receiver gave no speed: speed is then 0 and means nothing
     uint64_t delivery_time = 0; // ms since 1970 on the device clock (whole seconds x 1000)
     uint64_t gps_time = 0;      // the reading's UTC time in ms since 1970; 0 when the source gives none
     int32_t satellites = 0;

@@ -30,7 +30,10 @@ struct nmea_fix {
     float hdop = 50.0f;
     float pdop = 50.0f;
     float vdop = 50.0f;
-    double speed = 0.0;  // km/h
+    double speed = 0.0; // km/h
+    // The last RMC carried a speed. A receiver that sends GGA alone, or an RMC with its speed empty, reports
+    // none: speed then stays 0, which is no reading of a car standing.
+    bool speed_reported = false;
     double course = 0.0; // degrees
     uint8_t fix = 0;     // 1 for a 2-D or 3-D fix (from GSA)
     uint8_t fix_3d = 0;  // 1 for a 3-D fix (from GSA)

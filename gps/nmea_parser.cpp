@@ -417,6 +417,7 @@ void apply_sentence(nmea_fix& fix, const nmea_sentence& sentence) {
             fix.date = rmc->date.value;
         }
         fix.speed = rmc->speed_knots.missing ? 0.0 : rmc->speed_knots.value * knots_to_kmh;
+        fix.speed_reported = !rmc->speed_knots.missing;
         fix.course = rmc->course.missing ? 0.0 : rmc->course.value;
         if (!rmc->active || rmc->void_mode) {
             fix.valid = 0;

@@ -99,7 +99,7 @@ inline constexpr UINT UI_CALL = WM_USER + 3;
 // How a request goes out beside its answer.
 struct request_terms {
     // What it is sent for, where it has a subject (an order's "s-id", an area's or a car's id); empty: none.
-    std::wstring subject;
+    std::wstring subject{};
     // The manager's dialogs and the status strip: they hear every mask themselves, so no entry waits for it.
     bool own = false;
     // How long it may go without its answer or the link's loss: an answer on the dispatch link comes within

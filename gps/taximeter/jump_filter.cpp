@@ -32,50 +32,62 @@ bool jump_filter::stretch_beyond_any_car(double metres, const location& a, const
     return implied_kmh(metres, a, b) > car_limit_kmh;
 }
 
-bool jump_filter::fits(const taximeter_point& last_kept, const taximeter_point& fix) const {
-    const double kmh = implied_kmh(geo_distance(last_kept, fix), last_kept, fix);
-    return kmh <= car_limit_kmh && kmh <= speed_factor * static_cast<double>(fix.speed) + speed_margin_kmh;
+bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix) {
+    const double kmh = implied_kmh(geo_distance(last, fix), last, fix);
+    if (kmh > car_limit_kmh) {
+        return false;
+    }
+    if (!fix.speed_reported) {
+        return true;
+    }
+    const double speed = static_cast<double>(fix.speed);
+    return speed <= car_limit_kmh && kmh <= speed_factor * speed + speed_margin_kmh;
 }
 
 std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, const taximeter_point* last_kept) {
     taken_.clear();
-    if (last_kept == nullptr) {
+    const taximeter_point* last = last_taken_ ? &*last_taken_ : last_kept;
+    if (last == nullptr) {
         held_.clear();
         taken_.push_back(fix);
+        last_taken_ = fix;
         return taken_;
     }
-    if (fits(*last_kept, fix)) {
+    if (fits(*last, fix)) {
         if (!held_.empty()) {
             log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
                                      L" location(s) dropped, the receiver jumped " +
-                                     stretch_text(*last_kept, held_.front()) + L" and came back");
+                                     stretch_text(*last, held_.front()) + L" and came back");
             held_.clear();
         }
         taken_.push_back(fix);
+        last_taken_ = fix;
         return taken_;
     }
     if (!held_.empty() && stretch_beyond_any_car(geo_distance(held_.back(), fix), held_.back(), fix)) {
         // Another place again: the fixes held so far settled nowhere.
         log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
-                                 L" location(s) dropped, the receiver jumped " +
-                                 stretch_text(*last_kept, held_.front()) + L" and on elsewhere");
+                                 L" location(s) dropped, the receiver jumped " + stretch_text(*last, held_.front()) +
+                                 L" and on elsewhere");
         held_.clear();
     }
     held_.push_back(fix);
     if (held_.size() < settle_fixes) {
         return {};
     }
-    const bool charged = !stretch_beyond_any_car(geo_distance(*last_kept, held_.front()), *last_kept, held_.front());
-    log(logger::warning, L"taximeter: the receiver settled at a new place, " + stretch_text(*last_kept, held_.front()) +
-                             L" from the last kept point; the ride goes on " +
+    const bool charged = !stretch_beyond_any_car(geo_distance(*last, held_.front()), *last, held_.front());
+    log(logger::warning, L"taximeter: the receiver settled at a new place, " + stretch_text(*last, held_.front()) +
+                             L" from the last location taken in; the ride goes on " +
                              (charged ? L"from there, the stretch charged" : L"from there, the jump not charged"));
     taken_.swap(held_);
     held_.clear();
+    last_taken_ = taken_.back();
     return taken_;
 }
 
 void jump_filter::clear() {
     held_.clear();
+    last_taken_.reset();
 }
 
 } // namespace zel::gps

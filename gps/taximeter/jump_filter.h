@@ -1,31 +1,35 @@
 // The taximeter's guard against a receiver that jumps: multipath among tall houses, a reflection under a
-// bridge, a cold start that reports a wrong place first. Each accurate fix is judged against the last kept
-// point before the thinning sees it: a fix that no car could have reached from there, or one whose position
-// implies a speed far above the speed the fix itself reports, is held back. The receiver then either comes back
-// (a fix that fits the last kept point again), and the held fixes are dropped, so the ride goes on as if the
-// jump had not come; or it settles at the new place (settle_fixes fixes in a row, each within a car's reach of
-// the one before), and the held fixes are taken, so that a new place after a restart or a tunnel, or a first
-// fix that was the wrong one, is never fenced off for good. The stretch to a settled place is measured like any
-// other unless no car covers it in its time (stretch_beyond_any_car, which the accumulation applies to every
-// stretch, so that a ride restored from the dump is measured as it was); after a long gap it is charged.
+// bridge, a cold start that reports a wrong place first. Each accurate fix is judged against the last fix taken
+// in (kept, or dropped by the thinning as near the last kept point), its place and its time, before the thinning
+// sees it: a standing car's fixes are taken in though not kept, so the time it stood adds nothing to the reach
+// of the fix after. A fix that no car could have reached from there, one that reports a speed no car reaches,
+// or one whose position implies a speed far above the speed the fix itself reports, is held back; a fix from a
+// receiver that reports no speed is judged by a car's reach alone. The receiver then either comes back (a fix
+// that fits the last fix taken in again), and the held fixes are dropped, so the ride goes on as if the jump had
+// not come; or it settles at the new place (settle_fixes fixes in a row, each within a car's reach of the one
+// before), and the held fixes are taken, so that a new place after a restart or a tunnel, or a first fix that
+// was the wrong one, is never fenced off for good. The stretch to a settled place is measured like any other
+// unless no car covers it in its time (stretch_beyond_any_car, which the accumulation applies to every stretch,
+// so that a ride restored from the dump is measured as it was); after a long gap it is charged.
 //
-// Owns the held fixes (at most settle_fixes - 1 between calls). No lock and no thread of its own: the
-// taximeter calls it under its state lock. The held fixes are not in the dump: a restart forgets them, and the
-// first fixes after it are judged against the last point the dump kept.
+// Owns the held fixes (at most settle_fixes - 1 between calls) and the last fix taken in. No lock and no
+// thread of its own: the taximeter calls it under its state lock. Neither is in the dump: a restart forgets
+// them, and the first fixes after it are judged against the last point the dump kept.
 //
 //   state         event                                                        next
-//   none held     a fix, nothing kept yet, or it fits the last kept point      none held; the fix is taken
-//   none held     a fix that does not fit the last kept point                  holding [fix]
-//   holding H     a fix that fits the last kept point                          none held; H dropped, the fix taken
+//   none held     a fix, nothing taken in or kept yet, or it fits the last     none held; the fix is taken
+//   none held     a fix that does not fit the last taken in                    holding [fix]
+//   holding H     a fix that fits the last taken in                            none held; H dropped, the fix taken
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
 //                                                                              settle_fixes: none held, all taken
 //   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]
-//   any           clear (a new or restored ride)                               none held
+//   any           clear (a new or restored ride)                               none held, nothing taken in
 #pragma once
 
 #include "gps/location.h"
 #include "gps/taximeter/taximeter_point.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,8 +50,8 @@ public:
     static constexpr double speed_margin_kmh = 30.0;
 
     // The fixes to add to the ride for this accurate fix, oldest first: the fix itself, none while it is held
-    // back, or the held fixes and this one once they settle. last_kept is null when the ride keeps no point
-    // yet. The span stays valid until the next call.
+    // back, or the held fixes and this one once they settle. last_kept (null when the ride keeps no point yet)
+    // is the judge until a fix has been taken in since the last clear. The span stays valid until the next call.
     std::span<const taximeter_point> admit(const taximeter_point& fix, const taximeter_point* last_kept);
     void clear();
     size_t held() const {
@@ -61,10 +65,11 @@ public:
     static bool stretch_beyond_any_car(double metres, const location& a, const location& b);
 
 private:
-    bool fits(const taximeter_point& last_kept, const taximeter_point& fix) const;
+    static bool fits(const taximeter_point& last, const taximeter_point& fix);
 
     std::vector<taximeter_point> held_;
     std::vector<taximeter_point> taken_;
+    std::optional<taximeter_point> last_taken_;
 };
 
 } // namespace zel::gps

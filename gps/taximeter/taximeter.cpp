@@ -178,6 +178,7 @@ void taximeter::reset() {
     downtime_start_point_ = taximeter_point();
     sums_.clear();
     jumps_.clear();
+    speed_missing_logged_ = false;
     dump_synced_points_ = 0;
     restored_points_.reset();
     {
@@ -244,7 +245,10 @@ void taximeter::on_location(const location& fix) {
     if (point_is_valid(point)) {
         // A fix that jumps is held back: it neither joins the ride nor ends the waiting unless the receiver
         // settles there.
-        for (const taximeter_point& taken : jumps_.admit(point, last_kept_point())) {
+        for (taximeter_point taken : jumps_.admit(point, last_kept_point())) {
+            if (!taken.speed_reported) {
+                take_speed_from_positions(taken);
+            }
             append_point(taken);
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
@@ -257,6 +261,17 @@ void taximeter::on_location(const location& fix) {
     }
     accumulate(tariff);
     last_point_time_ = now;
+}
+
+void taximeter::take_speed_from_positions(taximeter_point& point) {
+    if (!speed_missing_logged_) {
+        speed_missing_logged_ = true;
+        log(logger::warning, L"taximeter: the receiver reports no speed; each stretch is priced at the speed "
+                             L"its positions imply");
+    }
+    if (const taximeter_point* last = last_kept_point()) {
+        point.speed = static_cast<float>(jump_filter::implied_kmh(geo_distance(*last, point), *last, point));
+    }
 }
 
 const taximeter_point* taximeter::last_kept_point() const {

@@ -35,9 +35,9 @@
 // Pause (the bill is shown):
 //   closed --set_pause(1)--> open --set_pause(other)--> closed, the interval kept
 // Location (an accurate one; jump_filter.h has the whole table):
-//   none held --fits the last kept point--> none held: the point joins the ride (thinned) and may end the waiting
-//   none held --jumps from it---------------> held back: neither kept nor seen by the waiting
-//   held back --fits the last kept point again--> none held: the held fixes dropped, the point joins the ride
+//   none held --fits the last taken in--> none held: the point joins the ride (thinned) and may end the waiting
+//   none held --jumps from it-------------> held back: neither kept nor seen by the waiting
+//   held back --fits the last taken in again--> none held: the held fixes dropped, the point joins the ride
 //   held back --settled at the new place----> none held: the held fixes join the ride; a stretch no car drives
 //                                             in its time is not measured (the accumulation, a restored ride too)
 #pragma once
@@ -154,6 +154,10 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
+    // A fix from a receiver that reports no speed gets the speed its position implies from the last kept point:
+    // the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps it, so a restored
+    // ride prices it alike. The first in a ride is logged.
+    void take_speed_from_positions(taximeter_point& point);
     // The last kept point, or null; under the state lock, valid until the points change.
     const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);
@@ -208,6 +212,7 @@ private:
     bool downtime_open_ = false;
     bool pause_open_ = false;
     bool running_ = false;
+    bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
     std::shared_ptr<const tariff_interface> tariff_;
     std::wstring tariff_id_;
     std::wstring tariff_text_;

@@ -64,21 +64,27 @@ TEST(step_runner, a_drive_second_passes_once_the_receiver_reads_the_fix_answered
     struct drive_case {
         const char* what;
         double latitude, longitude, kmh; // the receiver's reading
+        bool speed_reported;             // false: a receiver that reports no speed (kmh is then 0)
         const char* answer;              // the route's side's answer to "fix"
         int exit_code;
         const char* reason; // the failed step's reason holds it
     };
     // Where the road journey's drive ends: the last moving fix (90 km/h) and the car standing there.
+    // A receiver that reports no speed answers 0 for every fix.
     const drive_case cases[] = {
-        {"the car standing at the last point", 55.7574526, 37.6325229, 0.0, "55.75745260 37.63252290 0.000\n",
+        {"the car standing at the last point", 55.7574526, 37.6325229, 0.0, true, "55.75745260 37.63252290 0.000\n",
          drove_and_ran_out, ""},
-        {"the car moving at the last point", 55.7574526, 37.6325229, 89.989, "55.75745260 37.63252290 89.989\n",
+        {"the car moving at the last point", 55.7574526, 37.6325229, 89.989, true, "55.75745260 37.63252290 89.989\n",
          drove_and_ran_out, ""},
-        {"the last moving fix, where the car then stands", 55.7574526, 37.6325229, 89.989,
+        {"a receiver without speed at the last point", 55.7574526, 37.6325229, 0.0, false,
+         "55.75745260 37.63252290 0.000\n", drove_and_ran_out, ""},
+        {"the last moving fix, where the car then stands", 55.7574526, 37.6325229, 89.989, true,
          "55.75745260 37.63252290 0.000\n", drive_failed, "the receiver did not reach"},
-        {"the point before, standing", 55.7574526, 37.6321234, 0.0, "55.75745260 37.63252290 0.000\n", drive_failed,
-         "the receiver did not reach"},
-        {"an answer without the speed", 55.7574526, 37.6325229, 0.0, "55.75745260 37.63252290\n", drive_failed,
+        {"the point before, standing", 55.7574526, 37.6321234, 0.0, true, "55.75745260 37.63252290 0.000\n",
+         drive_failed, "the receiver did not reach"},
+        {"a receiver without speed at the point before", 55.7574526, 37.6321234, 0.0, false,
+         "55.75745260 37.63252290 0.000\n", drive_failed, "the receiver did not reach"},
+        {"an answer without the speed", 55.7574526, 37.6325229, 0.0, true, "55.75745260 37.63252290\n", drive_failed,
          "unreadable line"},
     };
     platform::headless::start();
@@ -90,6 +96,7 @@ TEST(step_runner, a_drive_second_passes_once_the_receiver_reads_the_fix_answered
         reading.latitude = c.latitude;
         reading.longitude = c.longitude;
         reading.speed = c.kmh;
+        reading.speed_reported = c.speed_reported;
         source->set(reading);
         gps::manual_fix_source* receiver = source.get();
         gps::gps_manager service(std::move(source), {milliseconds(1000), false});

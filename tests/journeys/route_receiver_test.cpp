@@ -36,9 +36,9 @@ public:
     ~receiver_reader() {
         ::close(fd_);
     }
-    // Reads until a GGA and an RMC both carry this position at this time of day, seconds since midnight (a
-    // safety limit, not a timing).
-    bool reaches(double latitude, double longitude, int seconds) {
+    // Reads until a GGA and an RMC (unless the receiver sends none) both carry this position at this time of day,
+    // seconds since midnight (a safety limit, not a timing).
+    bool reaches(double latitude, double longitude, int seconds, bool with_rmc = true) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool gga = false, rmc = false;
         while (std::chrono::steady_clock::now() < end) {
@@ -63,7 +63,7 @@ public:
                                   fix.time.hour * 3600 + fix.time.minute * 60 + fix.time.second == seconds;
                 const int type = gps::nmea_type(*parsed);
                 gga = here && (gga || type == 8);
-                rmc = here && (rmc || type == 1);
+                rmc = here && (rmc || type == 1 || !with_rmc);
                 if (gga && rmc) {
                     return true;
                 }
@@ -126,6 +126,23 @@ TEST(route_receiver, answers_the_position_its_sentences_carry_with_the_speed_of_
         ASSERT_TRUE(reader.reaches(latitude, longitude, first_second + 1));
         EXPECT_EQ(reader.fix.speed, 0.0);
         EXPECT_EQ(stood.kmh, 0.0);
+    }
+}
+
+// A receiver that reports no speed: the program reads none from its sentences, and the answer's speed is 0.
+TEST(route_receiver, without_speed_sends_gga_alone_or_an_rmc_with_its_speed_empty) {
+    using speed_sent = route_receiver::speed_sent;
+    const route_point from{55.7520567, 37.6261300};
+    const route_point to{55.7529560, 37.6261300}; // 100 m north
+    for (const speed_sent sent : {speed_sent::in_rmc, speed_sent::no_rmc, speed_sent::empty_rmc}) {
+        SCOPED_TRACE(static_cast<int>(sent));
+        route_receiver receiver({from, to}, 1600056300, route_receiver::at_end::stand, sent);
+        receiver_reader reader(receiver.path());
+        const auto [latitude, longitude, kmh] = fix_of(receiver.next());
+        ASSERT_TRUE(reader.reaches(latitude, longitude, (1600056300 + 1) % 86400, sent != speed_sent::no_rmc));
+        EXPECT_EQ(reader.fix.speed_reported, sent == speed_sent::in_rmc);
+        EXPECT_NEAR(reader.fix.speed, sent == speed_sent::in_rmc ? 360.0 : 0.0, 3.7);
+        EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
     }
 }
 

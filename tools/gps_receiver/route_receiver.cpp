@@ -135,8 +135,8 @@ route_point route_receiver::standing_point() {
     return {55.7520567, 37.6261300};
 }
 
-route_receiver::route_receiver(std::vector<route_point> route, int64_t start_seconds, at_end end)
-    : route_(route.empty() ? std::vector<route_point>{standing_point()} : std::move(route)), end_(end),
+route_receiver::route_receiver(std::vector<route_point> route, int64_t start_seconds, at_end end, speed_sent speed)
+    : route_(route.empty() ? std::vector<route_point>{standing_point()} : std::move(route)), end_(end), speed_(speed),
       seconds_(start_seconds) {
     send();
 }
@@ -181,17 +181,21 @@ void route_receiver::send() {
     char date[40];
     std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::snprintf(date, sizeof date, "%02d%02d%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year % 100);
-    char speed[48];
-    std::snprintf(speed, sizeof speed, "%.2f", knots);
+    char speed[48] = "";
+    char course_text[48] = "";
+    if (speed_ == speed_sent::in_rmc) {
+        std::snprintf(speed, sizeof speed, "%.2f", knots);
+        std::snprintf(course_text, sizeof course_text, "%.1f", course);
+    }
     sent_kmh_ = std::strtod(speed, nullptr) * kmh_in_knot;
-    char rmc[160];
-    std::snprintf(rmc, sizeof rmc, "GPRMC,%s,A,%s,%s,%s,%s,%s,%.1f,%s,,,A", time, latitude.text.c_str(), north,
-                  longitude.text.c_str(), east, speed, course, date);
+    char rmc[256];
+    std::snprintf(rmc, sizeof rmc, "GPRMC,%s,A,%s,%s,%s,%s,%s,%s,%s,,,A", time, latitude.text.c_str(), north,
+                  longitude.text.c_str(), east, speed, course_text, date);
     char gga[160];
     std::snprintf(gga, sizeof gga, "GPGGA,%s,%s,%s,%s,%s,1,08,0.9,150.5,M,14.0,M,,", time, latitude.text.c_str(), north,
                   longitude.text.c_str(), east);
-    pty_.set_sentences(nmea_line("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5") + nmea_line(rmc) +
-                       nmea_line(gga));
+    pty_.set_sentences(nmea_line("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5") +
+                       (speed_ == speed_sent::no_rmc ? std::string() : nmea_line(rmc)) + nmea_line(gga));
 }
 
 } // namespace nmea_tools

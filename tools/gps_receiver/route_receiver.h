@@ -3,8 +3,9 @@
 // point before it at one point a second, 8 satellites and PDOP 1.8 (an accurate 3D fix), and the time of the
 // start plus one second a point. The journeys step it by their "drive" steps; the trial's receiver
 // (nmea_receiver) steps it once a second of real time and loops its route. A route without points stands still
-// at one point. Owns the route and its pseudo-terminal; used from one thread (the pseudo-terminal's writer thread
-// only copies the sentences under its own lock).
+// at one point. A receiver that reports no speed sends GGA without RMC (speed_sent::no_rmc) or an RMC whose
+// speed and course are empty (speed_sent::empty_rmc). Owns the route and its pseudo-terminal; used from one
+// thread (the pseudo-terminal's writer thread only copies the sentences under its own lock).
 //
 //   state        event    next                                   sent
 //   point i      next()   point i + 1                            the sentences of point i + 1, speed from point i
@@ -37,20 +38,23 @@ std::vector<route_point> read_route(const std::filesystem::path& file);
 class route_receiver {
 public:
     enum class at_end { stand, loop };
+    enum class speed_sent { in_rmc, no_rmc, empty_rmc };
 
     // The point where a receiver without a route stands.
     static route_point standing_point();
 
     // Starts sending the first point (an empty route: standing_point()); start_seconds is the wall clock of the
     // first point (seconds since 1970, UTC).
-    route_receiver(std::vector<route_point> route, int64_t start_seconds, at_end end = at_end::stand);
+    route_receiver(std::vector<route_point> route, int64_t start_seconds, at_end end = at_end::stand,
+                   speed_sent speed = speed_sent::in_rmc);
 
     const std::string& path() const {
         return pty_.path();
     }
     // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position in decimal
     // degrees and the speed in km/h as the sentences carry them (degrees and minutes to five decimals, knots to
-    // two). The speed tells a car that stops from its last moving fix at the same place.
+    // two). The speed tells a car that stops from its last moving fix at the same place; it is 0 when the
+    // sentences carry none.
     std::string next();
 
 private:
@@ -58,6 +62,7 @@ private:
 
     std::vector<route_point> route_;
     at_end end_;
+    speed_sent speed_;
     size_t at_ = 0;
     size_t from_ = 0;     // the point before at_, when the last next() moved
     bool moved_ = false;  // the last next() moved to another point

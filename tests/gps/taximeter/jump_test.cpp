@@ -44,6 +44,16 @@ std::vector<jump_case> jump_cases() {
         {"fix_300_m_off_at_36_kmh", off_the_road(300), 590, 0.01, 2},
         // Within a car's reach, but ten times the speed its fix reports.
         {"fix_100_m_off_at_36_kmh", off_the_road(100), 590, 0.01, 2},
+        // A minute at a light, then one fix 5 km off that reports the speed its place implies from the fix a
+        // second before (as a receiver that derives its speed from positions does), then the road: the time the
+        // car stood adds nothing to that fix's reach.
+        {"fix_5_km_off_after_a_minute_standing",
+         steady(1, 30, 0, 10, 36) + steady(31, 90, 290, 0, 0) + fix_off(91, 290, 5000, 18000) +
+             steady(92, 171, 300, 10, 36),
+         1090, 0.01, 2},
+        // Within a car's reach of the fix before, but reporting a speed no car reaches.
+        {"fix_100_m_off_reporting_600_kmh",
+         steady(1, 29, 0, 10, 36) + fix_off(30, 290, 100, 600) + steady(31, 60, 300, 10, 36), 590, 0.01, 2},
         {"drive_at_150_kmh", steady(1, 60, 0, kmh_150, 150), 59 * kmh_150, 0.01, 2},
         {"drive_at_200_kmh", steady(1, 60, 0, kmh_200, 200), 59 * kmh_200, 0.01, 2},
         // A cold start: the first fix 50 km off, then two minutes of the road; the road is measured from its

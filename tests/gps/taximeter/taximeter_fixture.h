@@ -80,9 +80,10 @@ struct event {
     double north_m = 0.0;
     float speed = 0.0f;
     float accuracy = 5.0f;
-    int64_t delivered_s = -1; // the fix's delivery time when not at_s
-    int64_t wall_step_s = 0;  // wall_clock_set: how far the wall clock is set (back when negative)
-    double east_m = 0.0;      // off the road
+    int64_t delivered_s = -1;   // the fix's delivery time when not at_s
+    int64_t wall_step_s = 0;    // wall_clock_set: how far the wall clock is set (back when negative)
+    double east_m = 0.0;        // off the road
+    bool speed_reported = true; // false: a receiver that reports no speed (speed is then 0)
 };
 
 using ride = std::vector<event>;
@@ -113,6 +114,14 @@ inline ride steady(int64_t from_s, int64_t to_s, double start_m, double step_m, 
     }
     return rows;
 }
+// The same ride from a receiver that reports no speed.
+inline ride without_speed(ride rows) {
+    for (event& row : rows) {
+        row.speed = 0.0f;
+        row.speed_reported = false;
+    }
+    return rows;
+}
 inline ride operator+(ride a, const ride& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -138,12 +147,13 @@ protected:
         return static_cast<uint64_t>(ride_start_ms + at_s * 1000 + (clock_.wall_ms() - clock_.steady_ms()));
     }
 
-    static location location_at(double north_m, float speed, float accuracy, uint64_t delivered_ms,
-                                double east_m = 0.0) {
+    static location location_at(double north_m, float speed, float accuracy, uint64_t delivered_ms, double east_m = 0.0,
+                                bool speed_reported = true) {
         location fix;
         fix.latitude = latitude_at(north_m);
         fix.longitude = east_m == 0.0 ? base_longitude : longitude_at(east_m);
         fix.speed = speed;
+        fix.speed_reported = speed_reported;
         fix.accuracy = accuracy;
         fix.satellites = 7;
         fix.course = 90;
@@ -157,8 +167,8 @@ protected:
             switch (row.kind) {
             case event::fix: {
                 const int64_t delivered = row.delivered_s >= 0 ? row.delivered_s : row.at_s;
-                meter.on_location(
-                    location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered), row.east_m));
+                meter.on_location(location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered), row.east_m,
+                                              row.speed_reported));
                 break;
             }
             case event::begin_downtime:
