@@ -42,10 +42,10 @@
 // It is dropped when the entry leaves the stack otherwise, or at that show when the driver has logged out since
 // the request.
 //
-// A request sent for a subject (an order's "s-id", an area's or a car's id: request_terms::subject) is answered
-// for that subject only: an answer, kept or not, that reaches the entry's panel when the panel no longer shows
-// that subject (panel_base::shows, asked of the store as it then stands) reaches it without the result, with a
-// log line, and the panel is shown afresh with what is current.
+// A request sent for a subject (an order's "s-id": the work card's actions, the answers to an offer;
+// request_terms::subject) is answered for that subject only: an answer, kept or not, that reaches the entry's panel
+// when the panel no longer shows that subject (panel_base::shows, asked of the store as it then stands) reaches it
+// without the result, with a log line, and the panel is shown afresh with what is current.
 //
 //   request        event                                   next
 //   pending        its answer, its entry shown or gone     over: level released (the result dropped when the
@@ -98,7 +98,7 @@ inline constexpr UINT UI_CALL = WM_USER + 3;
 
 // How a request goes out beside its answer.
 struct request_terms {
-    // What it is sent for, where it has a subject (an order's "s-id", an area's or a car's id); empty: none.
+    // What it is sent for, where it has a subject (an order's "s-id"); empty: none.
     std::wstring subject{};
     // The manager's dialogs and the status strip: they hear every mask themselves, so no entry waits for it.
     bool own = false;

@@ -13,9 +13,9 @@
 // controller's call). The manager holds the GUI lock for it until that answer, the link's loss or the panel's
 // end_request, never for another request's result, and hands an answer that came while a message, an offer or
 // a notice covered the panel's stack entry to on_command right after that entry's next show, once. A panel
-// takes its answers in on_command alone and never unlocks for them. A request sent for a subject (an order, an
-// area, a car) names it; shows tells the manager whether the panel, as the store now stands, still shows that
-// subject: an answer for a subject it no longer shows reaches on_command without its result.
+// takes its answers in on_command alone and never unlocks for them. A request sent for a subject (an order) names
+// it; shows tells the manager whether the panel, as the store now stands, still shows that subject: an answer for
+// a subject it no longer shows reaches on_command without its result.
 //
 // Pen: a pen-down goes to the first visible child under the pen, layer 2 before layer 1, which is captured
 // and gets the next pen-up wherever the pen is lifted; a pen-down on empty space clears the capture.
