@@ -21,8 +21,6 @@ namespace {
 
 std::atomic<controller*> the_controller{nullptr};
 
-// A dispatch link that has received nothing for longer than this many whole seconds is dead.
-constexpr uint32_t silence_limit_seconds = 30;
 // The listener's rest when nothing is queued; queued packets are taken one after another without it.
 constexpr auto listener_period = std::chrono::milliseconds(700);
 constexpr auto reconnect_pause = std::chrono::milliseconds(1000);
@@ -269,7 +267,7 @@ void controller::check_dispatch_link(std::chrono::milliseconds& rest) {
         return;
     }
     const uint32_t silent_seconds = (clock::tick_ms() - link.last_activity) / 1000;
-    if (silent_seconds <= silence_limit_seconds && link.running) {
+    if (silent_seconds <= static_cast<uint32_t>(silence_limit_seconds) && link.running) {
         return;
     }
     // The decision holds for the link looked at only; a newer one (connected meanwhile) stays.

@@ -219,6 +219,9 @@ public:
     int connecting_request_seconds(int32_t server_index) const;
     int login_exchange_seconds() const;
     static constexpr int registration_seconds = static_cast<int>(http_client::total_timeout_seconds);
+    // A dispatch link that has received nothing for longer than this many whole seconds is dead: the listener
+    // drops it, which ends every request on it.
+    static constexpr int silence_limit_seconds = 30;
 
     // The record at the server index; empty when none is chosen or the index is past the list.
     zel_api::record_ptr<zel_api::command::obj_device_server> get_current_server() const;

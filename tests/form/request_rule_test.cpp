@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "api/command/received/cmd_result.h"
+#include "controller/controller.h"
 #include "form/account/car_param.h"
 #include "form/account/login_param.h"
 #include "form/account/panel_login.h"
@@ -496,11 +497,14 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         ASSERT_TRUE(s.wait([&] { return s.forwarded() > answers_before; }, "the answer's records"));
         s.run();
         if (!row.own_link) { // (a link of its own closes behind the records: that ends it)
-            s.advance(std::chrono::seconds(row.seconds - 1));
+            // A second short of its time, or of the silence that drops the link when its time is longer (the
+            // login's), the request still waits; by its time it has ended, by that time or by the silent link's
+            // loss, which the listener thread reports when it next looks.
+            const int waits = std::min(row.seconds, controller_::controller::silence_limit_seconds) - 1;
+            s.advance(std::chrono::seconds(waits));
             EXPECT_GT(s.manager->lock_count(), 0) << "the request waits its time";
-            // Its time, and no more: the link, silent since the records, is alive for one second yet.
-            s.advance(std::chrono::seconds(1));
-            EXPECT_EQ(s.manager->lock_count(), 0) << "the request ends in its time";
+            s.advance(std::chrono::seconds(row.seconds - waits));
+            EXPECT_TRUE(s.wait([&] { return s.manager->lock_count() == 0; }, "the request's end in its time"));
         }
         break;
     case column::cover_granted:
