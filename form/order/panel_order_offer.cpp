@@ -231,8 +231,7 @@ void panel_order_offer::on_reject() {
         form_.push_panel(panel_ids::offer_rejection);
         return;
     }
-    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); },
-                  {.subject = shown_->s_order_id});
+    request_reject(shown_->s_order_id);
 }
 
 void panel_order_offer::on_scroll_up() {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "api/command_names.h"
 #include "controller/controller.h"
 #include "form/controls/frame_text_button.h"
 #include "form/controls/text_label.h"
@@ -121,6 +122,14 @@ void panel_order_offer_fine::paint_background(Graphics& g, const rect& update) {
 }
 
 // --- the offer's time
+
+void panel_order_offer_fine::request_reject(const std::wstring& order_id) {
+    controller* c = controller::instance();
+    if (!c) {
+        return;
+    }
+    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(order_id); }, {.subject = order_id});
+}
 
 bool panel_order_offer_fine::shows(std::wstring_view order_id) const {
     const offer_ptr offer = current_offer();

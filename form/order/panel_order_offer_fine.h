@@ -89,6 +89,9 @@ protected:
     fine_boxes make_fine_boxes();
     // "-" and the fine on each box; a box is hidden when the offer is not fineable or its fine is 0.
     static void fill_fine_boxes(const fine_boxes& boxes, const zel_api::command::order_offer& offer);
+    // Refuses the offer of the order order_id: a request about that order (the offer screen and the fine's
+    // warning send it alike).
+    void request_reject(const std::wstring& order_id);
 
     manager_2& form_;
 

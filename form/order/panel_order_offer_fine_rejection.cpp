@@ -2,7 +2,6 @@
 
 #include "api/command/received/order_offer.h"
 #include "api/command_names.h"
-#include "controller/controller.h"
 #include "form/controls/text_label.h"
 #include "form/drawing/drawing.h"
 #include "form/order/caption_value_box.h"
@@ -11,8 +10,6 @@
 #include "foundation/logger.h"
 
 namespace zel::form {
-
-using controller_::controller;
 
 namespace {
 
@@ -80,12 +77,9 @@ void panel_order_offer_fine_rejection::on_back_button() {
 }
 
 void panel_order_offer_fine_rejection::on_confirm_reject() {
-    controller* c = controller::instance();
-    if (!shown_ || !c) {
-        return;
+    if (shown_) {
+        request_reject(shown_->s_order_id);
     }
-    form_.request(zel_api::key::order_offer_reject, [&] { c->order_offer_reject(shown_->s_order_id); },
-                  {.subject = shown_->s_order_id});
 }
 
 void panel_order_offer_fine_rejection::on_command(const zel_api::update_mask& mask) {
