@@ -29,6 +29,13 @@ constexpr float good_accuracy = 10.0f;
 constexpr double report_distance_m = 200.0;
 constexpr int64_t report_interval_s = 31;
 
+// The command's name: the first key of its JSON text ({"set-driver":{...}}); empty when the text has none.
+std::wstring command_name(const std::wstring& json) {
+    const size_t open = json.find(L'"');
+    const size_t close = open == std::wstring::npos ? std::wstring::npos : json.find(L'"', open + 1);
+    return close == std::wstring::npos ? std::wstring() : json.substr(open + 1, close - open - 1);
+}
+
 bytes utf8_bytes(const std::wstring& text) {
     const std::string narrow = wide_to_utf8(text);
     return bytes(narrow.begin(), narrow.end());
@@ -410,7 +417,11 @@ void controller::thread_action_org(action_thread_args& task) {
             std::lock_guard guard(login_lock_);
             last_login_ = {task.logouts, link};
         }
-        const bytes answer = dispatch_connection_.send_and_wait(utf8_bytes(task.command->to_json()), answer_seconds);
+        const std::wstring text = task.command->to_json();
+        if (listener_) {
+            listener_->command_sent(command_name(text), clock::steady_ms());
+        }
+        const bytes answer = dispatch_connection_.send_and_wait(utf8_bytes(text), answer_seconds);
         if (answer.empty()) {
             dispatch_connection_.stop(link);
             notify_connection_state(true);

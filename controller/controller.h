@@ -22,6 +22,9 @@
 // leaves the link alone; a stop it decides is for the link it looked at (packet_socket::stop(id)), never a newer
 // one, and a reconnect that finds the link up again sends no second login.
 //
+// Each command a request thread sends is announced to the listener (command_sent) right before it goes out:
+// the screens' requests count their time from there, not from the tap, as a command waits behind the one before.
+//
 // The close in hand (order_close) sees every mask before the screens, except the "disconnect_local" that a
 // call-sign request's temporary connection posts when it ends: only the dispatch link's loss concerns it. The
 // listener thread gives it a turn too, for its settle after a reconnect.

@@ -31,6 +31,17 @@ void recording_listener::post_command(const zel_api::update_mask& mask) {
     posted_.notify_all();
 }
 
+void recording_listener::command_sent(const std::wstring& name, std::int64_t steady_ms) {
+    controller_listener* next = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        next = next_;
+    }
+    if (next) {
+        next->command_sent(name, steady_ms);
+    }
+}
+
 void recording_listener::forward_to(controller_listener* next) {
     std::lock_guard guard(lock_);
     next_ = next;

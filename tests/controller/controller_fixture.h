@@ -35,6 +35,8 @@ using zel::test::test_peer;
 class recording_listener : public controller_listener {
 public:
     void post_command(const zel_api::update_mask& mask) override;
+    // Handed on to the next listener only.
+    void command_sent(const std::wstring& name, std::int64_t steady_ms) override;
 
     // Waits (a safety limit, not a timing) until the count-th mask with the name has come; it, or an empty
     // mask when it didn't come.

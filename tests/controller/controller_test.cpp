@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,6 +144,52 @@ TEST_F(controller_link, every_request_sends_its_command_and_its_result_comes_bac
     EXPECT_FALSE(c.get_taximeter()->is_running());
     expect_script_done(*server);
     EXPECT_EQ(listener.count(zel_api::disconnect_local_name()), 0u);
+}
+
+// What the listener hears of the dispatch link's commands, in order: each send, each result.
+class send_watch : public controller_listener {
+public:
+    void post_command(const update_mask& mask) override {
+        if (const auto& result = mask.payload(); result && mask.test(zel_api::cmd_result_name())) {
+            add(L"result " + result->cmd_name);
+        }
+    }
+    void command_sent(const std::wstring& name, std::int64_t) override {
+        add(L"sent " + name);
+    }
+    // Waits (a safety limit, not a timing) until count events have come; all of them.
+    std::vector<std::wstring> wait(size_t count) {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, std::chrono::seconds(30), [&] { return events_.size() >= count; });
+        return events_;
+    }
+
+private:
+    void add(const std::wstring& event) {
+        std::lock_guard guard(lock_);
+        events_.push_back(event);
+        changed_.notify_all();
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::wstring> events_;
+};
+
+// A command is announced to the listener when it goes out, not when it is asked for: one asked for while another
+// waits for its answer goes out, and is announced, only after that answer (the screens count a request's time
+// from the announcement).
+TEST_F(controller_link, a_command_is_announced_when_it_goes_out_behind_the_one_before) {
+    serve("one_at_a_time.script");
+    log_in();
+    send_watch watch;
+    listener.forward_to(&watch);
+    ctl->msg_read(33);
+    ASSERT_EQ(watch.wait(1), std::vector<std::wstring>{L"sent msg-read"});
+    ctl->set_parking(5);
+    EXPECT_EQ(watch.wait(4), (std::vector<std::wstring>{L"sent msg-read", L"result msg-read", L"sent set-parking",
+                                                        L"result set-parking"}));
+    listener.forward_to(nullptr);
+    expect_script_done(*server);
 }
 
 // A successful "execute-order" names no order: it starts the taximeter for the order its request named, and only

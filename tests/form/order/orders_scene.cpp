@@ -4,6 +4,7 @@
 
 #include "form/account/menu_button.h"
 #include "form/account/panel_master_panel_2.h"
+#include "foundation/clock.h"
 #include "foundation/text_utils.h"
 #include "platform/headless.h"
 
@@ -32,12 +33,19 @@ void orders_scene::counting_forwarder::post_command(const zel_api::update_mask& 
     ++forwarded;
 }
 
+void orders_scene::counting_forwarder::command_sent(const std::wstring& name, std::int64_t steady_ms) {
+    if (manager) {
+        manager->command_sent(name, steady_ms);
+    }
+}
+
 void orders_scene::open_logged_out(const std::string& script, const std::map<std::string, std::string>& values,
                                    const platform::screen_size& screen) {
     screen_options options;
     options.screen = screen;
     options.dispatch_script = "tests/form/fixtures/" + script;
     options.values = values;
+    options.keepalive_ms = keepalive_ms;
     open(options);
     forwarder_.manager = manager.get();
     listener.forward_to(&forwarder_);
@@ -58,6 +66,12 @@ void orders_scene::server_step(int n) {
     ctl().msg_read(n);
     ASSERT_TRUE(wait([&] { return forwarder_.forwarded.load() > before; }, "step " + std::to_string(n)));
     run();
+}
+
+::testing::AssertionResult orders_scene::advance_alive(std::chrono::milliseconds step) {
+    advance(step);
+    const uint32_t now = zel::clock::tick_ms();
+    return wait([&] { return ctl().dispatch_link().state().last_activity == now; }, "a keep-alive");
 }
 
 void orders_scene::hold_results_of(const std::wstring& command) {

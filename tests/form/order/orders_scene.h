@@ -66,12 +66,19 @@ public:
     // Pumps until the condition holds; a failure with the server's transcript otherwise.
     ::testing::AssertionResult wait(const std::function<bool()>& done, const std::string& what);
 
+    // The dispatch server's keep-alive period in real milliseconds for the next open; 0: none.
+    int keepalive_ms = 0;
+    // Moves the stepped clock on, then pumps until a packet (a keep-alive) has reached the dispatch link after
+    // the step: the link stays up however far the clock goes, as a real server's keep-alives keep it.
+    ::testing::AssertionResult advance_alive(std::chrono::milliseconds step);
+
 private:
     // Hands the controller's masks on to the manager and counts them once they are queued there: the
     // harness's listener records a mask before it hands it on.
     class counting_forwarder : public controller_::controller_listener {
     public:
         void post_command(const zel_api::update_mask& mask) override;
+        void command_sent(const std::wstring& name, std::int64_t steady_ms) override;
         manager_2* manager = nullptr;
         std::atomic<size_t> forwarded{0};
         std::atomic<bool> login_result{false};
