@@ -286,6 +286,14 @@ void order_close::on_turn() {
     }
 }
 
+void order_close::time_out() {
+    std::lock_guard guard(lock_);
+    if (state_ == state::sent) {
+        zel::log(logger::warning, L"order_close: the close of order \"" + order_id_ + L"\" had no answer in its time");
+        decide();
+    }
+}
+
 void order_close::settle() {
     std::lock_guard guard(lock_);
     if (state_ == state::accepted) {

@@ -12,8 +12,10 @@
 // verdict waits for the first packet after the successful login that lists a current order, or, when none
 // comes, for list_settle_ms after the login's result (on_turn). The order then still listed was never taken:
 // lost, the bill stays for another close. The order gone was closed (its answer was what got lost): its files
-// are written. A close found lost keeps its records until its old request's result comes (a success writes them
-// then, once) or another close begins. Then the report given to begin runs, once.
+// are written. A close whose request's time ran out while the link stayed up (time_out: the screens' request for
+// it ended) is decided the same way at once, on the driver's orders as the server lists them now. A close found
+// lost keeps its records until its old request's result comes (a success writes them then, once) or another
+// close begins. Then the report given to begin runs, once.
 //
 // Every figure of the request is a number the command's format can carry: one that is not finite goes out as 0,
 // an integer outside the 32-bit range is held at its edge, and the close logs one line naming them.
@@ -24,6 +26,7 @@
 //   sent        --"disconnect_local" (the dispatch link lost)--> unanswered, records kept
 //   sent        --"cmd-result" ok--> files written; the order no longer listed: idle, report(closed);
 //                                   else accepted, report(accepted)
+//   sent        --time_out (its request's time ran out, the link up)--> the verdict (below), at once
 //   sent, unanswered, listing --the request never left--> idle, records dropped, report(lost)
 //   unanswered  --"cmd-result" of "close-order" (handed on after the loss was posted)--> as from sent
 //   unanswered  --"cmd-result" of "login" ok, its packet listing a current order--> the verdict (below)
@@ -37,7 +40,7 @@
 //   accepted    --any packet after which the order is no longer listed, a lost link, or settle--> idle,
 //                 report(closed)
 //   any         --begin--> the earlier close forgotten (its report never runs), sent
-// Threads and locks: begin, settle and forget run on the UI thread, on_mask on the controller's request and
+// Threads and locks: begin, time_out, settle and forget run on the UI thread, on_mask on the controller's request and
 // listener threads, on_turn on the listener thread, the sender's "never left" call on a request thread; one lock
 // guards the state, and the report runs under it (it must only hand the outcome on, as post_to_ui does), so that
 // forget returns only when no report is running. The owner source is called outside the lock.
@@ -107,6 +110,10 @@ public:
     // Listener thread, every turn: a close waiting for the server's list after a reconnect is decided once the
     // settle has gone by (the program's clock, so tests step it).
     void on_turn();
+    // UI thread: the close's request had no result in its time while the link stayed up. A close still waiting
+    // for it is decided as after a lost link, on the list as the server gives it now: the order still listed
+    // was not closed (lost: another close may go), gone it was.
+    void time_out();
     // UI thread: an accepted close whose order is still listed is taken as over.
     void settle();
     // UI thread: the close in hand, if any, is forgotten without a report (its files stay as written).

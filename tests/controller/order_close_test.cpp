@@ -46,6 +46,7 @@ const std::wstring settled = L"settled";       // the settle goes by, and the li
 const std::wstring again = L"again";           // the driver closes the bill again
 const std::wstring waited = L"waited";         // the screen's wait for the removal runs out (settle)
 const std::wstring late = L"late";             // the settle after a reconnect goes by, the close over or not
+const std::wstring timed_out = L"timed out";   // the request's time runs out, the link up
 // Stands for a reconnect: the store emptied, then the login's answer that follows it.
 const std::wstring reconnect = L"reconnect";
 const std::wstring login_ok = LR"({"cmd-result":{"cmd-name":"login","ok":1}})";
@@ -113,6 +114,8 @@ protected:
             ASSERT_TRUE(begin());
         } else if (packet == waited) {
             closing.settle();
+        } else if (packet == timed_out) {
+            closing.time_out();
         } else if (packet == late) {
             clock.advance_ms(order_close::list_settle_ms);
             closing.on_turn();
@@ -218,6 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Found lost, its old request then answered with success: the files once.
         course{"LostThenAnswered", {lost, listed, accepted, accepted}, {outcome::lost}, true},
         course{"LostThenRefused", {lost, listed, refused, accepted}, {outcome::lost}, false},
+        // No result in the request's time, the link up: decided at once on the list as the server gives it.
+        course{"TimedOutStillListed", {other, timed_out}, {outcome::lost}, false},
+        course{"TimedOutGone", {removed, timed_out}, {outcome::closed}, true},
+        course{"TimedOutAfterTheResult", {accepted, timed_out, waited}, {outcome::accepted, outcome::closed}, true},
+        course{"TimedOutThenAnswered", {timed_out, accepted, accepted}, {outcome::lost}, true},
+        course{"TimedOutThenClosedAgainAndAnswered",
+               {timed_out, again, accepted, removed},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
         course{"LostThenClosedAgainAndBothAnswered",
                {lost, listed, again, accepted, removed, accepted},
                {outcome::lost, outcome::accepted, outcome::closed},
