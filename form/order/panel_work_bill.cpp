@@ -347,11 +347,20 @@ void panel_work_bill::close() {
     }
     manager_2& form = form_;
     bool sent = false;
-    form_.request(zel_api::key::close_order, [&] {
-        sent = ctl->closing().begin(*order_, discount_answer_, [this, &form](order_close::outcome result) {
-            form.post_to_ui([this, result] { on_close_over(result); });
-        });
-    });
+    // A close without its result in the request's time is decided as after a lost link (on the server's list as
+    // it stands): its end comes back as the close's report, so the bill can be closed again.
+    form_.request(zel_api::key::close_order,
+                  [&] {
+                      sent =
+                          ctl->closing().begin(*order_, discount_answer_, [this, &form](order_close::outcome result) {
+                              form.post_to_ui([this, result] { on_close_over(result); });
+                          });
+                  },
+                  {.on_time_out = [] {
+                      if (controller* c = controller::instance()) {
+                          c->closing().time_out();
+                      }
+                  }});
     if (sent) {
         closing_ = order_->s_id;
     } else {

@@ -20,7 +20,8 @@
 // Each CHANGE_PANEL hides the current panel, empties its child list and shows the panel of the top entry (the
 // logo for 0, the master panel for an id without a panel). Entries own their parameters; the shown panel's parameter is
 // kept until the next switch has hidden that panel, even when its entry left the stack. Every entry that push,
-// replace, reset or raise puts on the stack gets a serial of its own; the entries that raise only moves keep theirs.
+// replace, reset or raise puts on the stack gets a serial of its own; the entries that raise only moves keep theirs,
+// as does an entry put back for a late answer (below).
 //
 // GUI lock, counted in levels: 0 --lock, request or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
 // (overlay hidden). Three kinds of level:
@@ -29,7 +30,10 @@
 //     the screen's own end_request or the request's time (request_terms::seconds, steady clock) running out
 //     releases it; the answers of other requests never do. One answer releases every level waiting for it, a
 //     second copy none. A request that outlives its time ends unanswered, as the lost link ends it, with a log
-//     line: a packet that answers it with records alone cannot lock the screen for good.
+//     line: a packet that answers it with records alone cannot lock the screen for good. Its time counts from
+//     the moment its command goes out on the dispatch link (command_sent): the link takes one command at a time,
+//     and one slow answer ahead must not end it; while it waits for its turn, each command the link sends gives
+//     it its time again from there.
 //   a wait's (hold_lock): has an owner and goes only with that owner's release_lock.
 //   a plain one (lock): goes with the next unlock; an unlock while none is left changes nothing (at 0 it only
 //     repaints).
@@ -47,14 +51,32 @@
 // when the panel no longer shows that subject (panel_base::shows, asked of the store as it then stands) reaches it
 // without the result, with a log line, and the panel is shown afresh with what is current.
 //
+// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its
+// sender keeps of it), but its answer may still come on the live link: until it does, the link is lost or
+// late_answer_seconds go by, the request is kept as ended, and its answer is judged as one in time, for its
+// subject, by its entry's panel, leading where it would have led. Its entry gone meanwhile (the driver went
+// back), a grant puts the entry back on top once no message or offer is shown, and the answer is handed to it
+// there; the put-back entry goes again when the answer moves nothing. The shown panel, not the request's, gets
+// such a late answer without its result: it never acts on what the driver did not ask of it.
+//
 //   request        event                                   next
+//   pending        its command goes out                    pending, its time counted from the send
+//   pending        another command goes out first          pending, its time counted from that send at the least
 //   pending        its answer, its entry shown or gone     over: level released (the result dropped when the
 //                                                          shown panel no longer shows its subject)
 //   pending        its answer, its entry covered           kept: level released, the answer kept
 //   pending        "disconnect_local" or end_request       over: level released
-//   pending        its time out                            over: level released, a log line
+//   pending        its time out                            ended: level released, a log line, on_time_out (a
+//                                                          manager's own request is over)
+//   ended          its answer, its entry shown             over: as pending's
+//   ended          its answer, its entry covered           kept
+//   ended          its answer, its entry gone: a grant     late: the answer kept (a panel of the entry's id
+//                  (refused: over, with a log line)        shown, the entry raised afresh: over, as pending's)
+//   ended          "disconnect_local", late_answer_seconds over
+//   late           a show with no message or offer on top  kept: the entry put back on top
 //   kept           its entry shown again (no switch on     over: on_command(answer) unless logged out since or
-//                  its way, or the show left the entry)    its subject is no longer shown
+//                  its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
+//                                                          again when the answer moved nothing
 //   kept           its entry gone from the stack           over
 // A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
 // panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
@@ -102,9 +124,14 @@ struct request_terms {
     std::wstring subject{};
     // The manager's dialogs and the status strip: they hear every mask themselves, so no entry waits for it.
     bool own = false;
-    // How long it may go without its answer or the link's loss: an answer on the dispatch link comes within
-    // 30 s; a request with a longer time of its own (registration, the login-server exchange) gives that.
+    // How long it may go without its answer or the link's loss, from the moment its command goes out: an answer
+    // on the dispatch link comes within 30 s; a request with a longer time of its own (registration, the
+    // login-server exchange) gives that.
     int seconds = 30;
+    // What the sender keeps of the request beside the lock (a close in hand, an accept on its way) ends here when
+    // the request's time runs out, as the link's loss ends it (its "disconnect_local" reaches the sender as a
+    // mask). Called once, on the UI thread; the request's answer may still come, and is judged as one in time.
+    std::function<void()> on_time_out{};
 };
 
 struct panel_entry {
@@ -179,6 +206,8 @@ public:
     // --- commands, lock, timers
     // Any thread: queues the mask and posts NEW_DATA.
     void post_command(const zel_api::update_mask& mask) override;
+    // Any thread: the request waiting for the command counts its time from the send (UI_CALL).
+    void command_sent(const std::wstring& name, std::int64_t steady_ms) override;
     virtual void lock();
     virtual void unlock();
     // A level of its own for a wait: one per owner (a second hold is ignored), released only by release_lock.
@@ -243,8 +272,11 @@ public:
     }
     // Waits until the load thread has ended (nothing when it never started).
     void await_load();
-    // The timer that ends the requests whose time ran out; it runs while one waits (not one of set_timer's).
+    // The timer that ends the requests whose time ran out; it runs while one waits, or an ended one waits for
+    // its late answer (not one of set_timer's).
     static constexpr int request_timer = 0x7fff0000;
+    // How long after its time an ended request's answer is still taken as its own.
+    static constexpr int late_answer_seconds = 300;
     const std::deque<panel_entry>& stack() const {
         return stack_;
     }
@@ -278,13 +310,17 @@ private:
     bool stacked(std::uint64_t serial) const;
     void raise_lock();
     void lower_lock();
-    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask, bool& stale);
+    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask, bool& stale, bool& foreign);
     static bool same_entries(const std::deque<panel_entry>& a, const std::deque<panel_entry>& b);
     void release_requests(const std::vector<std::uint64_t>& ids);
     void hand_kept_answer(const std::deque<panel_entry>& before_show);
     bool repeated_answer(const zel_api::update_mask& mask) const;
     bool subject_shown(const std::wstring& answer, const std::wstring& subject) const;
     void end_unanswered();
+    void on_command_sent(const std::wstring& name, std::int64_t steady_ms);
+    void update_request_timer();
+    void put_back_late_answer();
+    static bool covers(int id);
     static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;
@@ -306,20 +342,32 @@ private:
     int lock_count_ = 0;
     int plain_levels_ = 0;
     std::set<const void*> lock_owners_;
+    enum class request_phase { pending, kept, ended, late };
     struct request_state {
         std::uint64_t id = 0;
         // The entry whose panel sent it; 0 for the manager's own.
         std::uint64_t entry = 0;
         std::wstring answer;
-        // Its level is up.
+        request_phase phase = request_phase::pending;
+        // Its level is up (pending until its answer, its end or its time).
         bool locked = true;
-        // The answer, come while the entry was covered: only its result or its event.
+        // The answer, come while the entry was covered or gone: only its result or its event.
         std::shared_ptr<const zel_api::update_mask> kept;
         // The controller's count of logouts when it went out.
         std::uint64_t logouts = 0;
         std::wstring subject;
-        // When it ends unanswered (the steady clock's milliseconds).
+        // Pending: when it ends unanswered; ended: when its late answer is no longer taken (the steady clock's
+        // milliseconds).
         std::int64_t deadline = 0;
+        int seconds = 30;
+        // Its command went out on the link.
+        bool sent = false;
+        std::function<void()> on_time_out;
+        // The entry's screen and parameter, to put the entry back for a late answer.
+        int panel = 0;
+        std::shared_ptr<const panel_param> param;
+        // Its entry was put back on top for the late answer.
+        bool put_back = false;
     };
     std::vector<request_state> requests_;
     // The answers the shown entry's panel has had for its requests since it was shown.

@@ -5,16 +5,23 @@
 // still shows the subject it was sent for; the driver lands where the answer leads; and the request goes out
 // once.
 //
+// A result that comes after the request's time, the link up all along, is judged as one in time: for its subject
+// only, leading where it would have led, wherever the driver went meanwhile, and a close that ran out can be
+// sent again.
+//
 // Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
 // request_drop.script for the lost link; request_logged_out.script and request_logged_out_drop.script for the
-// requests sent before the login). The request's result is held back by the scene until the cell lets it
-// through, so that what the column puts before it (another result, a message) comes first whatever the load.
+// requests sent before the login; request_late.script for the results after the request's time). The request's
+// result is held back by the scene until the cell lets it through, so that what the column puts before it
+// (another result, a message) comes first whatever the load; a late result is held back by the server itself,
+// until the cell gives its cue.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +86,10 @@ enum class column {
     moved,
     replaced,
     replaced_shown,
-    no_result
+    no_result,
+    late,
+    late_replaced,
+    late_left
 };
 
 const char* column_name(column c) {
@@ -102,6 +112,12 @@ const char* column_name(column c) {
         return "the subject removed and another given before the answer";
     case column::no_result:
         return "an answer with no result";
+    case column::late:
+        return "the result after the request's time";
+    case column::late_replaced:
+        return "the subject removed and another given, the result after the request's time";
+    case column::late_left:
+        return "the driver gone back, the result after the request's time";
     }
     return "";
 }
@@ -145,6 +161,13 @@ struct request_row {
     int seconds = 30;
     // The records of an answer without a result where a grant brings none.
     std::string unanswered = R"({"currency":{"precision":0.5}})";
+    // Where a grant after the request's time leads once the driver has gone back from the screen (its time over,
+    // the screen free); empty: the row has no such column (back stays on the screen, or leads elsewhere).
+    std::optional<std::vector<int>> left_lands = {};
+    // After its time the driver sends the request again (the bill's close, which ran out, goes again).
+    bool sends_again = false;
+    // The records that come at once when the driver goes back before the late grant; empty: `granted`.
+    std::string left_records = {};
 };
 
 const std::vector<column> logged_out_columns = {column::other_result, column::link_drop, column::twice};
@@ -182,6 +205,8 @@ std::vector<request_row> rows() {
     table.back().replaced =
         R"({"odel":{"l-type":1,"s-ids":["O1"]}}{"order":{"s-id":"O2","l-type":1,"st":2,"af":{"t":"ул. Мира, 3","tx":""}}})";
     table.back().replaced_lands = {2};
+    table.back().left_lands = std::vector<int>{21, 2};
+    table.back().left_records = table.back().moved;
     table.push_back(
         {"the offer's accept",
          offer(false),
@@ -245,6 +270,7 @@ std::vector<request_row> rows() {
     table.back().unanswered = current_order(2);
     table.back().replaced = current_order_replaced(2);
     table.back().replaced_lands = {21, 2};
+    table.back().left_lands = std::vector<int>{22, 2};
     table.push_back({"waiting: \"Поехали\"",
                      current_order(3),
                      R"({"execute-order")",
@@ -258,6 +284,7 @@ std::vector<request_row> rows() {
     table.back().unanswered = current_order(3);
     table.back().replaced = current_order_replaced(3);
     table.back().replaced_lands = {22, 2};
+    table.back().left_lands = std::vector<int>{24, 2};
     table.push_back({"the bill's close",
                      current_order(8),
                      R"({"close-order")",
@@ -272,6 +299,7 @@ std::vector<request_row> rows() {
                      {25, 24, 2},
                      {2}});
     table.back().moved = R"({"odel":{"l-type":4,"s-ids":["O-1"]}})";
+    table.back().sends_again = true;
     table.push_back(
         {"driver status",
          "",
@@ -282,6 +310,7 @@ std::vector<request_row> rows() {
          [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"На обеде")); },
          {8, 2},
          {2}});
+    table.back().left_lands = std::vector<int>{2};
     table.push_back({"parking",
                      "",
                      R"({"set-parking")",
@@ -291,6 +320,7 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Вокзал")); },
                      {10, 2},
                      {2}});
+    table.back().left_lands = std::vector<int>{2};
     table.push_back({"car",
                      "",
                      R"({"set-work-wheel")",
@@ -302,6 +332,7 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Киа Рио")); },
                      {20, 2},
                      {2}});
+    table.back().left_lands = std::vector<int>{2};
     table.push_back({"buying a shift",
                      R"({"shift":{"id":11,"n":"Дневная","c":300,"dur":12,"status":1,"st-dt-str":"08:00"}})",
                      R"({"buy-shift")",
@@ -315,6 +346,7 @@ std::vector<request_row> rows() {
                      {16, 15, 2},
                      {15, 2}});
     table.back().moved = R"({"shift-del":{"ids":[11]}})" + table.back().granted;
+    table.back().left_lands = std::vector<int>{15, 2};
     table.push_back({"the exit's \"Завершить работу\"",
                      "",
                      R"({"shift-end")",
@@ -324,6 +356,7 @@ std::vector<request_row> rows() {
                      [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"Завершить работу")); },
                      {17, 2},
                      {}});
+    table.back().left_lands = std::vector<int>{};
     table.push_back({"a message read",
                      R"({"msg":{"id":42,"txt":"Первое сообщение"}})",
                      R"({"msg-read":{"id":42})",
@@ -426,19 +459,25 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     const bool granted = col != column::cover_refused;
     const bool covered =
         col == column::cover_granted || col == column::cover_refused || col == column::moved || col == column::replaced;
-    const bool replaced = col == column::replaced || col == column::replaced_shown;
+    const bool late = col == column::late || col == column::late_replaced || col == column::late_left;
+    const bool replaced = col == column::replaced || col == column::replaced_shown || col == column::late_replaced;
     std::string before = granted ? row.granted : "";
     if (col == column::moved) {
         before = row.moved;
     } else if (replaced) {
         before = row.replaced;
-    } else if (col == column::no_result && before.empty()) {
+    } else if (col == column::late_left && !row.left_records.empty()) {
+        before = row.left_records;
+    }
+    if ((col == column::no_result || late) && before.empty()) {
         before = row.unanswered;
     }
     if (covered) {
         before = R"({"msg":{"id":41,"txt":"Сообщение диспетчера"}})" + before;
     }
     orders_scene s;
+    // The link kept up through the request's time, as a real server's keep-alives keep it.
+    s.keepalive_ms = late ? 100 : 0;
     const std::string result = col == column::no_result ? ""
                                                         : R"({"cmd-result":{"cmd-name":")" + row.command +
                                                               R"(","ok":)" + (granted ? "1" : "0") + "}}";
@@ -451,10 +490,15 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         ASSERT_NO_FATAL_FAILURE(
             s.open_logged_out(drop ? "request_logged_out_drop.script" : "request_logged_out.script", values));
     } else {
-        ASSERT_NO_FATAL_FAILURE(s.open_logged_in(drop ? "request_drop.script" : "request_answer.script", values));
+        ASSERT_NO_FATAL_FAILURE(s.open_logged_in(drop   ? "request_drop.script"
+                                                 : late ? "request_late.script"
+                                                        : "request_answer.script",
+                                                 values));
     }
     ASSERT_NO_FATAL_FAILURE(row.reach(s));
-    s.hold_results_of(utf8_to_wide(row.command), row.own_link);
+    if (!late) {
+        s.hold_results_of(utf8_to_wide(row.command), row.own_link);
+    }
     const size_t answers_before = s.forwarded();
     ASSERT_NO_FATAL_FAILURE(row.send(s));
     if (!drop && !(col == column::no_result && row.own_link)) {
@@ -468,7 +512,11 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         };
     };
     const std::vector<int>& refused = row.refused.empty() ? row.at : row.refused;
-    const std::vector<int>& lands = replaced ? row.replaced_lands : granted ? row.lands : refused;
+    const std::vector<int>& lands = replaced                   ? row.replaced_lands
+                                    : col == column::late_left ? *row.left_lands
+                                    : granted                  ? row.lands
+                                                               : refused;
+    size_t sent = 1;
 
     switch (col) {
     case column::other_result:
@@ -518,6 +566,34 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         EXPECT_EQ(s.manager->lock_count(), 0) << "the answer ends the lock: the message can be answered";
         ASSERT_TRUE(s.tap_text(L"Ok"));
         break;
+    case column::late:
+    case column::late_replaced:
+    case column::late_left: {
+        ASSERT_TRUE(s.wait([&] { return s.forwarded() > answers_before; }, "the answer's records"));
+        s.run();
+        ASSERT_TRUE(s.advance_alive(std::chrono::seconds(29)));
+        EXPECT_GT(s.manager->lock_count(), 0) << "the request waits its time";
+        ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
+        EXPECT_TRUE(s.wait([&] { return s.manager->lock_count() == 0; }, "the request's end in its time"));
+        if (col == column::late_left) {
+            s.manager->back();
+            s.run();
+            EXPECT_EQ(s.stack_ids(), std::vector<int>(row.at.begin() + 1, row.at.end())) << "the driver went back";
+        }
+        if (row.sends_again) {
+            // The request that ran out is over: the driver's second tap sends it again.
+            ASSERT_NO_FATAL_FAILURE(row.send(s));
+            EXPECT_TRUE(s.wait([&] { return s.received_containing(row.request).size() == 2; }, "the second request"));
+            sent = 2;
+        }
+        ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
+        // The server's cue: the result comes with the answer to the confirmation of message 99, 31 s after the send.
+        const size_t before_result = s.forwarded();
+        s.ctl().msg_read(99);
+        ASSERT_TRUE(s.wait([&] { return s.forwarded() > before_result; }, "the late result"));
+        s.run();
+        break;
+    }
     case column::link_drop:
         if (row.logged_out) {
             break; // nothing logs in again: the landing is the lock's end
@@ -536,7 +612,7 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         << printed(s.stack_ids()) << " lock " << s.manager->lock_count() << ", expected " << printed(expected);
     s.run();
     EXPECT_EQ(s.manager->lock_count(), 0);
-    EXPECT_EQ(s.received_containing(row.request).size(), 1u) << s.dispatch_server->transcript();
+    EXPECT_EQ(s.received_containing(row.request).size(), sent) << s.dispatch_server->transcript();
     if (!expected.empty()) {
         EXPECT_TRUE(s.processes.ends().empty()) << "the program ended";
     }
@@ -559,6 +635,16 @@ std::vector<request_cell> cells() {
             all.push_back({row, column::replaced_shown});
         }
         all.push_back({row, column::no_result});
+        // The results after the request's time: on the dispatch link, which stays up.
+        if (!row.logged_out) {
+            all.push_back({row, column::late});
+            if (coverable && !row.replaced.empty()) {
+                all.push_back({row, column::late_replaced});
+            }
+            if (row.left_lands) {
+                all.push_back({row, column::late_left});
+            }
+        }
     }
     return all;
 }

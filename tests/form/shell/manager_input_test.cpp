@@ -8,6 +8,8 @@
 #include "form/controls/control.h"
 #include "form/shell/dialog_request.h"
 #include "form/shell/panel_base.h"
+#include "foundation/clock.h"
+#include "foundation/manual_clock.h"
 #include "platform/headless.h"
 
 namespace zel::form::test {
@@ -257,6 +259,54 @@ TEST_F(shell_input, ARequestsLevelEndsOnlyWithItsOwnAnswer) {
         manager->end_request(L"buy-shift");
         manager->end_request(L"command_http_reg");
         EXPECT_EQ(manager->lock_count(), 0);
+        manager->pop_to_first();
+        run();
+        take();
+    }
+}
+
+// A request's time counts from the moment its command goes out (the controller's command_sent), not from the
+// tap: the link sends one command at a time, and while a request waits for its turn each command sent before it
+// gives it its time again. A request whose command never goes (no link) ends in its time from the tap.
+TEST_F(shell_input, ARequestsTimeCountsFromItsSend) {
+    manual_clock clock;
+    const auto step = [&](int seconds) {
+        clock.advance_ms(seconds * 1000);
+        headless::advance(static_cast<std::uint32_t>(seconds) * 1000);
+        run();
+    };
+    const auto sent = [&](const wchar_t* name) {
+        manager->command_sent(name, zel::clock::steady_ms());
+        run();
+    };
+    struct send_case {
+        const char* what;
+        // Seconds after the tap, and the command that goes out then.
+        std::vector<std::pair<int, const wchar_t*>> sends;
+        // Seconds after the tap until the request ends unanswered.
+        int ends;
+    };
+    const std::vector<send_case> cases = {
+        {"sent at once", {{0, L"set-driver"}}, 30},
+        {"sent after a slow answer ahead", {{0, L"gps-position"}, {25, L"set-driver"}}, 55},
+        {"two commands ahead", {{0, L"gps-position"}, {20, L"msg-read"}, {45, L"set-driver"}}, 75},
+        {"never sent", {}, 30},
+    };
+    for (const send_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show_with(5, {});
+        manager->request(L"set-driver", {});
+        int now = 0;
+        for (const auto& [at, name] : c.sends) {
+            step(at - now);
+            now = at;
+            sent(name);
+        }
+        step(c.ends - 1 - now);
+        EXPECT_EQ(manager->lock_count(), 1) << "a second short of its time";
+        step(1);
+        EXPECT_EQ(manager->lock_count(), 0) << "over in its time";
+        manager->post_command(mask_of({L"disconnect_local"})); // the ended request is forgotten
         manager->pop_to_first();
         run();
         take();
