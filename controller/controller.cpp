@@ -70,7 +70,9 @@ controller::controller(controller_listener* listener, options settings)
                                      : std::make_unique<zel_api::database>()),
       closing_(std::make_unique<order_close>(
           *database_, app_file(L"\\order_close_inf"),
-          [this](auto request, auto never_left) { send(std::move(request), std::move(never_left)); },
+          [this](auto request, auto never_left, auto answered) {
+              send(std::move(request), std::move(never_left), std::move(answered));
+          },
           [this] { return current_ride_owner(); })),
       tariff_slots_(std::make_unique<tariff_slots>(app_file(L"\\tariff").wstring())),
       tracks_(std::make_unique<controller_tracks>(device_serial())), gps_hook_(std::make_shared<gps_hook>()) {
@@ -326,9 +328,9 @@ void controller::send(command_ptr command) {
     start_action(false, std::move(command));
 }
 
-void controller::send(command_ptr command, std::function<void()> never_left) {
+void controller::send(command_ptr command, std::function<void()> never_left, std::function<void()> answered) {
     auto task = std::make_shared<action_thread_args>(
-        action_thread_args{this, false, std::move(command), 0, 0, false, std::move(never_left)});
+        action_thread_args{this, false, std::move(command), 0, 0, false, std::move(never_left), std::move(answered)});
     if (!start_worker([task] { task->owner->thread_action_org(*task); }) && task->never_left) {
         task->never_left();
     }
@@ -428,6 +430,9 @@ void controller::thread_action_org(action_thread_args& task) {
         } else {
             const zel_api::update_mask mask = process(answer);
             settle_login(mask, task.connect);
+            if (task.answered) {
+                task.answered();
+            }
             post(mask);
         }
     } else if (task.never_left) {

@@ -133,7 +133,8 @@ public:
     void send(command_ptr command);
     // The same; never_left runs (on the request thread) when the link was down at the request's turn, before a
     // "disconnect_local" is posted for the screen that waits.
-    void send(command_ptr command, std::function<void()> never_left);
+    // answered runs (on the request thread) when the command's answer packet came, before it is posted.
+    void send(command_ptr command, std::function<void()> never_left, std::function<void()> answered = {});
     // Sends the command, connecting to the chosen dispatch server first when the link is down.
     void start_action_org_connect(command_ptr command);
     // Remembers server, PIN and driver id (for reconnects) and logs in on that server.
@@ -273,6 +274,8 @@ private:
         bool reconnect = false;
         // Requests of a sender that waits for the answer: told when the request was not sent.
         std::function<void()> never_left = {};
+        // Told when the command's answer packet came (the result may follow in a later packet).
+        std::function<void()> answered = {};
     };
     struct login_values {
         int32_t server_index = -1;

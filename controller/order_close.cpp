@@ -163,12 +163,14 @@ bool order_close::begin(const order& order, int32_t discount_answer, report on_o
             zel::log(logger::warning, L"order_close::begin: the close of order \"" + order_id_ + L"\" is forgotten");
         }
         number = ++number_;
+        answered_ = false;
         order_id_ = bill->order_id();
         report_ = std::move(on_over);
         trip_ = std::move(trip);
         state_ = state::sent;
     }
-    send_(std::move(request), [this, number] { never_left(number); });
+    send_(
+        std::move(request), [this, number] { never_left(number); }, [this, number] { answered(number); });
     return true;
 }
 
@@ -181,6 +183,13 @@ void order_close::never_left(uint64_t number) {
                                   L"\" never left the terminal (no link): lost, it may be sent again");
     trip_.reset();
     finish(outcome::lost);
+}
+
+void order_close::answered(uint64_t number) {
+    std::lock_guard guard(lock_);
+    if (number == number_) {
+        answered_ = true;
+    }
 }
 
 void order_close::on_mask(const zel_api::update_mask& mask) {
@@ -288,8 +297,8 @@ void order_close::on_turn() {
 
 void order_close::time_out() {
     std::lock_guard guard(lock_);
-    if (state_ == state::sent) {
-        zel::log(logger::warning, L"order_close: the close of order \"" + order_id_ + L"\" had no answer in its time");
+    if (state_ == state::sent && answered_) {
+        zel::log(logger::warning, L"order_close: the close of order \"" + order_id_ + L"\" had no result in its time");
         decide();
     }
 }

@@ -26,7 +26,8 @@
 //   sent        --"disconnect_local" (the dispatch link lost)--> unanswered, records kept
 //   sent        --"cmd-result" ok--> files written; the order no longer listed: idle, report(closed);
 //                                   else accepted, report(accepted)
-//   sent        --time_out (its request's time ran out, the link up)--> the verdict (below), at once
+//   sent        --time_out (its request's time ran out, its answer packet come without the result)--> the
+//                 verdict (below), at once
 //   sent, unanswered, listing --the request never left--> idle, records dropped, report(lost)
 //   unanswered  --"cmd-result" of "close-order" (handed on after the loss was posted)--> as from sent
 //   unanswered  --"cmd-result" of "login" ok, its packet listing a current order--> the verdict (below)
@@ -72,9 +73,10 @@ class order_close {
 public:
     enum class outcome { accepted, closed, refused, lost };
     using report = std::function<void(outcome)>;
-    // Hands the request on to be sent; the sender calls never_left, on any thread, when it was not sent (no link).
-    using sender =
-        std::function<void(std::unique_ptr<zel_api::command::close_order>, std::function<void()> never_left)>;
+    // Hands the request on to be sent; the sender calls never_left, on any thread, when it was not sent (no link),
+    // and answered when the request's answer packet came (its result there or in a later packet).
+    using sender = std::function<void(std::unique_ptr<zel_api::command::close_order>, std::function<void()> never_left,
+                                      std::function<void()> answered)>;
     // Whose ride it is, as the ride's ".tax_data" names it.
     struct ride_owner {
         int64_t driver_id = 0;
@@ -110,9 +112,10 @@ public:
     // Listener thread, every turn: a close waiting for the server's list after a reconnect is decided once the
     // settle has gone by (the program's clock, so tests step it).
     void on_turn();
-    // UI thread: the close's request had no result in its time while the link stayed up. A close still waiting
-    // for it is decided as after a lost link, on the list as the server gives it now: the order still listed
-    // was not closed (lost: another close may go), gone it was.
+    // UI thread: the close's request had no result in its time while the link stayed up. A close whose request
+    // was answered (records without the result) is decided as after a lost link, on the list as the server gives
+    // it now: the order still listed was not closed (lost: another close may go), gone it was. One whose request
+    // still waits for its answer packet is left to the link, which ends that wait with the answer or a loss.
     void time_out();
     // UI thread: an accepted close whose order is still listed is taken as over.
     void settle();
@@ -130,6 +133,7 @@ private:
 
     std::optional<gps::trip_export> take_trip(zel_api::bill_record& bill) const;
     void never_left(uint64_t number);
+    void answered(uint64_t number);
     void take_result(bool ok);
     bool lists_orders(const zel_api::update_mask& mask) const;
     void decide();
@@ -144,6 +148,7 @@ private:
     mutable std::mutex lock_;
     state state_ = state::idle;
     uint64_t number_ = 0;       // of the close in hand, counted by begin
+    bool answered_ = false;     // its request's answer packet came
     uint32_t listing_from_ = 0; // the tick of the reconnect's login result
     std::wstring order_id_;
     std::optional<gps::trip_export> trip_;

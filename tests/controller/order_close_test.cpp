@@ -46,7 +46,8 @@ const std::wstring settled = L"settled";       // the settle goes by, and the li
 const std::wstring again = L"again";           // the driver closes the bill again
 const std::wstring waited = L"waited";         // the screen's wait for the removal runs out (settle)
 const std::wstring late = L"late";             // the settle after a reconnect goes by, the close over or not
-const std::wstring timed_out = L"timed out";   // the request's time runs out, the link up
+const std::wstring timed_out = L"timed out";   // answered without its result, the request's time runs out
+const std::wstring stalled = L"stalled";       // the request's time runs out before its answer packet came
 // Stands for a reconnect: the store emptied, then the login's answer that follows it.
 const std::wstring reconnect = L"reconnect";
 const std::wstring login_ok = LR"({"cmd-result":{"cmd-name":"login","ok":1}})";
@@ -115,7 +116,11 @@ protected:
         } else if (packet == waited) {
             closing.settle();
         } else if (packet == timed_out) {
+            answers.back()();
             closing.time_out();
+        } else if (packet == stalled) {
+            closing.time_out();
+            EXPECT_TRUE(closing.in_hand()) << "the link ends a wait for the answer packet";
         } else if (packet == late) {
             clock.advance_ms(order_close::list_settle_ms);
             closing.on_turn();
@@ -148,11 +153,14 @@ protected:
     zel_api::database store;
     std::vector<std::string> sent;
     std::vector<std::function<void()>> unsent;
+    std::vector<std::function<void()>> answers;
     std::vector<outcome> reports;
     order_close closing{store, folder_path,
-                        [this](std::unique_ptr<zel_api::command::close_order> request, std::function<void()> never) {
+                        [this](std::unique_ptr<zel_api::command::close_order> request, std::function<void()> never,
+                               std::function<void()> answered) {
                             sent.push_back(std::string(request ? "close-order" : ""));
                             unsent.push_back(std::move(never));
+                            answers.push_back(std::move(answered));
                         },
                         [] {
                             return order_close::ride_owner{77, 7, 2};
@@ -224,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No result in the request's time, the link up: decided at once on the list as the server gives it.
         course{"TimedOutStillListed", {other, timed_out}, {outcome::lost}, false},
         course{"TimedOutGone", {removed, timed_out}, {outcome::closed}, true},
+        course{"StalledThenTheLinkLost", {stalled, lost, gone, settled}, {outcome::closed}, true},
         course{"TimedOutAfterTheResult", {accepted, timed_out, waited}, {outcome::accepted, outcome::closed}, true},
         course{"TimedOutThenAnswered", {timed_out, accepted, accepted}, {outcome::lost}, true},
         course{"TimedOutThenClosedAgainAndAnswered",
@@ -243,7 +252,7 @@ TEST(order_close, AnAcceptedCloseWhoseOrderStaysIsOverWhenSettled) {
     store.process_packet(LR"({"order":{"s-id":"R-1","l-type":4,"s":8}})");
     store.set_bill(std::make_shared<zel_api::bill_record>(L"R-1"));
     std::vector<outcome> reports;
-    order_close closing(store, folder.path() / "order_close_inf", [](auto, auto) {});
+    order_close closing(store, folder.path() / "order_close_inf", [](auto, auto, auto) {});
     ASSERT_TRUE(closing.begin(*store.get_current_order(), 0, [&](outcome result) { reports.push_back(result); }));
     closing.on_mask(store.process_packet(LR"({"cmd-result":{"cmd-name":"close-order","ok":1}})"));
     closing.on_mask(store.process_packet(LR"({"nda":{"id":12,"c":1}})"));
@@ -258,7 +267,7 @@ TEST(order_close, NoBillNothingSent) {
     zel_api::database store;
     store.process_packet(LR"({"order":{"s-id":"R-1","l-type":4,"s":8}})");
     int sent = 0;
-    order_close closing(store, folder.path() / "order_close_inf", [&](auto, auto) { ++sent; });
+    order_close closing(store, folder.path() / "order_close_inf", [&](auto, auto, auto) { ++sent; });
     EXPECT_FALSE(closing.begin(*store.get_current_order(), 0, [](outcome) {}));
     EXPECT_EQ(sent, 0);
 }
