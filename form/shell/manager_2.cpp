@@ -207,6 +207,7 @@ bool manager_2::switch_pending() const {
 void manager_2::back() {
     assert_ui_thread();
     if (stack_.size() > 1 && current_ && current_->on_back() == 0) {
+        workflow_->on_driver_close(stack_.front());
         stack_.pop_front();
         post_change();
     }
@@ -302,6 +303,7 @@ void manager_2::switch_panel() {
     current_->show(shown_param_.get());
     status_->show(nullptr);
     hand_kept_answer(before_show);
+    workflow_->on_switch();
     repaint();
 }
 
@@ -609,6 +611,9 @@ void manager_2::on_key_up(UINT key) {
     if (key == VK_UP) {
         current_->on_key_up_arrow();
     } else if (key == VK_RETURN) {
+        if (stack_.size() > 1) {
+            workflow_->on_driver_close(stack_.front());
+        }
         pop_panel();
     }
 }
