@@ -207,6 +207,7 @@ bool manager_2::switch_pending() const {
 void manager_2::back() {
     assert_ui_thread();
     if (stack_.size() > 1 && current_ && current_->on_back() == 0) {
+        workflow_->on_driver_close(stack_.front());
         stack_.pop_front();
         post_change();
     }
@@ -304,6 +305,7 @@ void manager_2::switch_panel() {
     status_->show(nullptr);
     hand_kept_answer(before_show);
     put_back_late_answer();
+    workflow_->on_switch();
     repaint();
 }
 
@@ -740,6 +742,9 @@ void manager_2::on_key_up(UINT key) {
     if (key == VK_UP) {
         current_->on_key_up_arrow();
     } else if (key == VK_RETURN) {
+        if (stack_.size() > 1) {
+            workflow_->on_driver_close(stack_.front());
+        }
         pop_panel();
     }
 }

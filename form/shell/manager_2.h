@@ -1,6 +1,7 @@
 // The panel manager behind the main window: it owns one instance of every panel, the panel stack, the command
 // queue, the timers, the GUI lock, the skin images and the back buffer, switches panels and paints them. The
-// dialogs it raises by itself (messages, the preliminary-order question) are message_preorder_workflow's.
+// dialogs it raises by itself (messages, the preliminary-order question) are message_preorder_workflow's, which
+// hears of each switch and of the entry that back or Enter closes.
 //
 // Threads and locks: post_command, invalidate_rect, repaint, post_paint and post_to_ui may be called on any
 // thread; post_command takes the queue lock (re-entrant) and nothing else. Everything else runs on the UI

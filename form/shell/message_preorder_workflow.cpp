@@ -9,6 +9,7 @@
 #include "form/shell/dialog_request.h"
 #include "form/shell/manager_2.h"
 #include "form/shell/panel_ids.h"
+#include "foundation/logger.h"
 #include "foundation/saturating.h"
 #include "foundation/server_clock.h"
 
@@ -80,10 +81,12 @@ void message_preorder_workflow::show_next_message() {
     auto request = std::make_shared<const dialog_request>(dialog_request::message, (*next)->txt,
                                                           [this, id](int) { on_message_closed(id); });
     message_dialog_ = request;
+    message_open_ = true;
     form_.push_panel(panel_ids::dialog, std::move(request));
 }
 
 void message_preorder_workflow::on_message_closed(int64_t message_id) {
+    message_open_ = false;
     form_.pop_panel();
     controller* c = controller::instance();
     if (!c) {
@@ -99,6 +102,25 @@ void message_preorder_workflow::on_message_closed(int64_t message_id) {
     }
     confirming_ = message_id;
     form_.request(zel_api::key::msg_read, [&] { c->msg_read(message_id); }, {.own = true});
+}
+
+void message_preorder_workflow::on_driver_close(const panel_entry& top) {
+    const std::shared_ptr<const dialog_request> shown = message_dialog_.lock();
+    if (shown && top.param.get() == shown.get()) {
+        message_open_ = false;
+    }
+}
+
+// A refused offer over the message pops to the first panel and takes the dialog along: without this, the message
+// waited unconfirmed for a "msg" that may never come.
+void message_preorder_workflow::on_switch() {
+    if (!message_open_ || form_.switch_pending() || stacked(message_dialog_) || form_.has_panel(panel_ids::dialog)) {
+        return;
+    }
+    message_open_ = false;
+    log(logger::info, L"message_preorder_workflow: the message dialog left the stack with another screen; it is "
+                      L"shown again");
+    show_next_message();
 }
 
 // --- preliminary orders

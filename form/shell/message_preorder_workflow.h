@@ -16,12 +16,19 @@
 //                                                                             the first stored message not read,
 //                                                                             unless a message dialog is up
 //   confirming  "disconnect_local", or no answer in its time   -> idle        (the manager ends one lock level)
+//   shown       back or Enter on the dialog (the driver's)     -> idle        nothing: the next "msg" shows it
+//   shown       the dialog off the stack otherwise (a screen   -> taken       nothing yet
+//               leaving over it, a reset, a raise dropping it)
+//   taken       a switch, none on its way, no dialog stacked   -> idle/shown  dialog of the first stored message
+//                                                                             not read (the taken one, unless
+//                                                                             deleted meanwhile)
 // Preliminary orders: a timer (every check_period_s) runs from the first successful "login" result until
 // "disconnect_local". Each check with no dialog on top asks about the first order of list 3 with the status
 // awaiting_confirmation whose "tt" lies ask_from_s to ask_until_s seconds ahead and which no question on the
 // stack asks about already (sound 3). "Да" sends "commit-driver" for that question's order as the manager's
 // request, whose lock level its result releases. "Нет" only closes it: a later check asks again while the order is in
-// its window.
+// its window. A question that leaves the stack unanswered (back, Enter, taken with another screen) is asked again
+// the same way, at the next check.
 //
 // UI thread only: the manager's command pump, its timers and the dialogs' callbacks.
 #pragma once
@@ -41,6 +48,7 @@ namespace zel::form {
 
 class dialog_request;
 class manager_2;
+struct panel_entry;
 
 class message_preorder_workflow {
 public:
@@ -68,6 +76,12 @@ public:
     void show_next_message();
     // One check of the preliminary orders (the timer's callback).
     void check_preorders();
+    // The driver closes the top entry with back or Enter, before it leaves the stack: a message dialog closed so
+    // waits for the next "msg".
+    void on_driver_close(const panel_entry& top);
+    // The manager switched panels: a message dialog that left the stack otherwise than by the driver's hand is
+    // shown again once no switch is on its way and no dialog is on the stack.
+    void on_switch();
 
     // -1 while no timer runs.
     int preorder_timer() const {
@@ -85,6 +99,9 @@ private:
     int preorder_timer_ = -1;
     // The dialog of the message shown; a "msg-read" sent and its result not yet come.
     std::weak_ptr<const dialog_request> message_dialog_;
+    // That dialog was pushed, and neither its button nor the driver's back or Enter has closed it: when it is no
+    // longer on the stack, another screen took it along.
+    bool message_open_ = false;
     // The message whose "msg-read" is on its way, if any.
     std::optional<int64_t> confirming_;
     // Messages read but still stored: the server's "msg-del" may come after the result, and the message must
