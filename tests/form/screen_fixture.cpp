@@ -315,11 +315,21 @@ void screen_harness::clear_texts() {
 }
 
 std::vector<drawn_text> screen_harness::screen_texts() {
-    run();
-    text_log.clear();
-    InvalidateRect(window, nullptr, FALSE);
-    run();
-    return text_log.texts();
+    // A packet that reaches the window while the screen is painted (the servers' and the controller's threads
+    // run on) paints it a second time in the same pump: the texts are those of a paint seen twice alike.
+    std::vector<drawn_text> last;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        run();
+        text_log.clear();
+        InvalidateRect(window, nullptr, FALSE);
+        run();
+        std::vector<drawn_text> texts = text_log.texts();
+        if (attempt > 0 && texts == last) {
+            break;
+        }
+        last = std::move(texts);
+    }
+    return last;
 }
 
 std::vector<drawn_text> screen_harness::find_texts(const std::wstring& text) const {

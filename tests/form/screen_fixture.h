@@ -49,6 +49,7 @@ struct drawn_text {
     rect r;
     std::uint32_t colour = 0;
     UINT format = 0;
+    bool operator==(const drawn_text&) const = default;
 };
 
 // Keeps every text drawn while it is installed.
