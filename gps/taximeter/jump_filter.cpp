@@ -85,7 +85,7 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
                                  const taximeter_point& fix) {
     const taximeter_point start = from; // from may be last_taken_, which take() replaces
     speeds_.clear();
-    speeds_.take(start);
+    speeds_.note(start);
     for (const taximeter_point& point : chain) {
         take(point);
     }
@@ -93,10 +93,11 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
 }
 
 void jump_filter::take(taximeter_point fix) {
-    const std::optional<double> kmh = speeds_.take(fix);
     if (fix.speed_reported) {
+        speeds_.note(fix);
         last_speed_known_ = true;
     } else {
+        const std::optional<double> kmh = speeds_.take(fix);
         fix.speed = kmh ? static_cast<float>(std::min(*kmh, 1e9)) : 0.0f;
         last_speed_known_ = kmh.has_value();
     }
@@ -111,7 +112,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         // whose own speed the dump kept.
         speeds_.clear();
         if (last_kept != nullptr) {
-            speeds_.take(*last_kept);
+            speeds_.note(*last_kept);
         }
         last_speed_known_ = last_kept != nullptr;
     }

@@ -20,16 +20,20 @@ double critical_f(double chance, double freedom) {
 
 } // namespace
 
-std::optional<double> position_speed::take(const location& fix) {
+void position_speed::note(const location& fix) {
     // The last few stay whatever their age: after a gap, or while the jump filter held most fixes back, the line
     // through them (the average over the gap) is all there is.
     while (recent_.size() >= min_fixes && fix.delivery_time > recent_.front().time &&
            fix.delivery_time - recent_.front().time > span_ms) {
         recent_.pop_front();
     }
+    recent_.push_back({fix.latitude, fix.longitude, fix.delivery_time});
+}
+
+std::optional<double> position_speed::take(const location& fix) {
     const bool same_place =
         !recent_.empty() && recent_.back().latitude == fix.latitude && recent_.back().longitude == fix.longitude;
-    recent_.push_back({fix.latitude, fix.longitude, fix.delivery_time});
+    note(fix);
     const size_t n = recent_.size();
     if (n == 1) {
         return std::nullopt;

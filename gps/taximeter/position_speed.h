@@ -16,6 +16,7 @@
 //   [a]              take(fix)                  [a, fix]          a to fix, over their time apart
 //   [..., a]         take(fix at a's place)     those in span     0 (a receiver holding its place as it stands)
 //   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter
+//   any              note(fix)                  those in span, fix (none read: its speed was reported)
 //   any              clear                      empty
 #pragma once
 
@@ -40,6 +41,8 @@ public:
 
     // Takes in a fix (after those before it) and returns its speed in km/h; none for the first after a clear.
     std::optional<double> take(const location& fix);
+    // Takes in a fix whose speed is known (reported): only its position counts for the fixes after it.
+    void note(const location& fix);
     // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.
     bool leaves_stand(const location& fix) const;
     void clear();
