@@ -7,9 +7,11 @@
 // that reports no speed gets the speed its positions imply (position_speed: over the last few seconds, so that a
 // standing receiver's scatter reads as standing), and its fix is judged against the speed of the last fix taken
 // in as a reported speed is; the first fix after a clear has none, and the one after it is judged by a car's
-// reach alone. Such a receiver shows a car that drives off a second late, as a fix too far from the standing one:
-// when the next fix goes on from it at the same velocity (within the margin), both are taken, and the speed is
-// read from the place the car drove off from. The receiver then either comes back (a fix that fits the last fix
+// reach alone. Such a receiver shows a car that drives off a second late: as a fix too far from the standing one
+// (held), or as one that fits but leaves the place where the receiver stood (waiting); when the next fix goes on
+// from it at the same velocity (within drive_off_tolerance_kmh), both are taken, and the speed is read from the
+// place the car drove off from; a waiting fix that the next does not go on from is taken as any fix that fits.
+// After a jump the receiver either comes back (a fix that fits the last fix
 // taken in again), and the held fixes are dropped, so the ride goes on as if the jump had not come; or it settles
 // at the new place (settle_fixes fixes in a row, each within a car's reach of the one before), and the held fixes
 // are taken, so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is never
@@ -17,14 +19,19 @@
 // time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the
 // dump is measured as it was); after a long gap it is charged.
 //
-// Owns the held fixes (at most settle_fixes - 1 between calls), the last fix taken in, and the positions the
-// speed is read from. No lock and no thread of its own: the taximeter calls it under its state lock. None of them
-// is in the dump: a restart forgets them, and the first fixes after it are judged against the last point the
+// Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, and the
+// positions the speed is read from. No lock and no thread of its own: the taximeter calls it under its state lock. None
+// of them is in the dump: a restart forgets them, and the first fixes after it are judged against the last point the
 // dump kept, whose speed (reported, or read from the positions) the dump keeps, and the speed is read on from
 // that point.
 //
 //   state         event                                                        next
 //   none held     a fix, nothing taken in or kept yet, or it fits the last     none held; the fix is taken
+//   none held     a fix without speed that fits, the last taken in standing    waiting [fix]
+//                 (speed 0), but lies clearly beyond the scatter there
+//   waiting W     a fix that goes on from W as W went on from the last taken   none held; W and the fix taken, the
+//                 in (a car driving off)                                       speed read from the last taken in on
+//   waiting W     any other fix                                                W taken; the fix judged from W
 //   none held     a fix that does not fit the last taken in                    holding [fix]
 //   holding H     a fix that fits the last taken in                            none held; H dropped, the fix taken
 //   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
@@ -32,7 +39,8 @@
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
 //                                                                              settle_fixes: none held, all taken
 //   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]
-//   any           clear (a new or restored ride)                               none held, nothing taken in
+//   any           clear (a new or restored ride)                               none held or waiting, nothing
+//                                                                              taken in
 #pragma once
 
 #include "gps/location.h"

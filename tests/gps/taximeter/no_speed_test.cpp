@@ -240,6 +240,42 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     RecordProperty("figures", both);
 }
 
+// The program restarted at a light of the trial's first ride, the receiver without speed: the ride resumed from
+// its dump (the kept points with the speeds read from their positions) drives off and is priced as the ride
+// that ran through.
+TEST_F(taximeter_test, a_ride_without_speed_restarted_at_a_light_is_priced_as_the_ride_that_ran_through) {
+    const ride rows = fixes_without_speed(trial_first_ride(false));
+    taximeter through;
+    start(through, trial_tariff, L"A1");
+    play(through, rows);
+    set_time(rows.back().at_s);
+    const double total = through.recompute();
+    const float distance = through.distance();
+    through.stop();
+
+    constexpr int64_t restart_s = 260; // standing at the first light
+    ride before, after;
+    for (const event& row : rows) {
+        (row.at_s <= restart_s ? before : after).push_back(row);
+    }
+    {
+        taximeter first;
+        start(first, trial_tariff, L"A1");
+        play(first, before);
+    } // the program ends without stopping the ride
+    taximeter resumed;
+    const tariff_params tariff = make_tariff(trial_tariff);
+    resumed.set_tariff(&tariff);
+    set_time(restart_s + 1);
+    resumed.start(L"A1");
+    ASSERT_GT(resumed.points().size(), 1u);
+    play(resumed, after);
+    set_time(rows.back().at_s);
+    EXPECT_NEAR(resumed.recompute(), total, 0.01);
+    EXPECT_FLOAT_EQ(resumed.distance(), distance);
+    resumed.stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(rides, same_ride_test, ::testing::ValuesIn(same_ride_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
