@@ -8,6 +8,7 @@
 #include "tools/gps_receiver/route_receiver.h"
 
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -173,7 +174,9 @@ ride fixes_without_speed(ride rows) {
 
 struct same_ride_case {
     const char* name;
-    ride rows;
+    // Made when the test runs: the trial's ride reads its route from the source tree, which listing the tests
+    // does not know.
+    std::function<ride()> rows;
     // How close the figures must be to the reported receiver's: the total within 1 % or a rouble, the waiting
     // within a few seconds; the distance within 1 % on clean positions, within 2 % where the receiver scatters
     // (the scatter's hops in the first seconds of a stand, before the positions show that the car stands, are
@@ -184,15 +187,20 @@ struct same_ride_case {
 
 std::vector<same_ride_case> same_ride_cases() {
     return {
-        {"stand_scattering_3_to_10_m", stand_between_drives(3, 10, false), same_ride_case::scattering},
-        {"stand_scattering_3_to_10_m_waiting", stand_between_drives(3, 10, true), same_ride_case::scattering},
-        {"stand_scattering_20_to_50_m", stand_between_drives(20, 50, false), same_ride_case::no_more},
-        {"spike_120_m_at_36_kmh", steady(1, 29, 0, 10, 36) + fix_off(30, 290, 120, 36) + steady(31, 60, 300, 10, 36)},
-        {"drive_at_40_to_90_kmh", drive_at_40_to_90_kmh()},
-        {"fix_5_km_off_after_a_minute_standing", steady(1, 30, 0, 10, 36) + steady(31, 90, 290, 0, 0) +
-                                                     fix_off(91, 290, 5000, 18000) + steady(92, 171, 300, 10, 36)},
-        {"trial_first_ride", trial_first_ride(false)},
-        {"trial_first_ride_waiting", trial_first_ride(true)},
+        {"stand_scattering_3_to_10_m", [] { return stand_between_drives(3, 10, false); }, same_ride_case::scattering},
+        {"stand_scattering_3_to_10_m_waiting", [] { return stand_between_drives(3, 10, true); },
+         same_ride_case::scattering},
+        {"stand_scattering_20_to_50_m", [] { return stand_between_drives(20, 50, false); }, same_ride_case::no_more},
+        {"spike_120_m_at_36_kmh",
+         [] { return steady(1, 29, 0, 10, 36) + fix_off(30, 290, 120, 36) + steady(31, 60, 300, 10, 36); }},
+        {"drive_at_40_to_90_kmh", drive_at_40_to_90_kmh},
+        {"fix_5_km_off_after_a_minute_standing",
+         [] {
+             return steady(1, 30, 0, 10, 36) + steady(31, 90, 290, 0, 0) + fix_off(91, 290, 5000, 18000) +
+                    steady(92, 171, 300, 10, 36);
+         }},
+        {"trial_first_ride", [] { return trial_first_ride(false); }},
+        {"trial_first_ride_waiting", [] { return trial_first_ride(true); }},
     };
 }
 
@@ -219,8 +227,9 @@ protected:
 
 TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_with_its_speed) {
     const same_ride_case& c = GetParam();
-    const figures reported = price(c.rows, L"A1");
-    const figures without = price(fixes_without_speed(c.rows), L"A2");
+    const ride rows = c.rows();
+    const figures reported = price(rows, L"A1");
+    const figures without = price(fixes_without_speed(rows), L"A2");
     const std::string both = "without speed: " + std::to_string(without.total) + " for " +
                              std::to_string(without.distance) + " m (" + std::to_string(without.charged_distance) +
                              " m charged), waiting " + std::to_string(without.downtime_s) +
