@@ -157,8 +157,9 @@ void gps_device::detect_source() {
 gps_fix gps_device::read_serial() {
     nmea_fix nmea;
     serial_.copy_fix(nmea);
+    const uint32_t now = clock::tick_ms();
     gps_fix reading;
-    reading.valid = nmea.valid && nmea.heard && clock::tick_ms() - nmea.position_tick <= fix_max_age_ms;
+    reading.valid = nmea.valid && nmea.heard && now - nmea.position_tick <= fix_max_age_ms;
     reading.stamp = unique_stamp_ms();
     reading.gps_time = nmea.gps_time;
     reading.longitude = nmea.longitude;
@@ -167,11 +168,40 @@ gps_fix gps_device::read_serial() {
     reading.satellites = nmea.satellites;
     reading.pdop = nmea.pdop;
     reading.hdop = nmea.hdop;
-    reading.speed = nmea.speed;
-    reading.speed_reported = nmea.speed_reported;
+    // The last RMC's speed, while it is fresh: a receiver whose RMC stopped while its GGA goes on reports none.
+    const uint32_t speed_age = now - nmea.speed_tick;
+    const bool speed_fresh = nmea.speed_reported && speed_age <= speed_max_age_ms;
+    if (nmea.speed_reported) {
+        note_speed_age(!speed_fresh, speed_age);
+    }
+    reading.speed = speed_fresh ? nmea.speed : 0.0;
+    reading.speed_reported = speed_fresh;
     reading.fix = nmea.fix;
     reading.fix_3d = nmea.fix_3d;
     return reading;
+}
+
+void gps_device::note_speed_age(bool stale, uint32_t age_ms) {
+    if (stale != speed_stale_) {
+        speed_stale_ = stale;
+        ++speed_changes_;
+    }
+    const uint32_t now = clock::tick_ms();
+    if (speed_stale_ == speed_stale_logged_ || (speed_logged_ && now - speed_log_tick_ < speed_log_interval_ms)) {
+        return;
+    }
+    std::wstring line = speed_stale_ ? L"GPS: the receiver's speed is " + std::to_wstring(age_ms / 1000) +
+                                           L" s old (no RMC with a speed since): its fixes go on without speed "
+                                           L"until one comes"
+                                     : std::wstring(L"GPS: the receiver's RMC speed comes again and is used");
+    if (speed_changes_ > 1) {
+        line += L" (" + std::to_wstring(speed_changes_) + L" changes since the last line)";
+    }
+    log(logger::warning, line);
+    speed_stale_logged_ = speed_stale_;
+    speed_logged_ = true;
+    speed_log_tick_ = now;
+    speed_changes_ = 0;
 }
 
 void gps_device::poll_thread() {

@@ -7,6 +7,12 @@
 //                              the cache -> poll when a source was found, else stay without a source
 // The current reading is guarded by the reading lock (written by the poll thread, copied by fix()). The mode
 // and the source texts are written by the start-up thread alone, before the poll thread starts.
+// The serial receiver's position is no fix once fix_max_age_ms old, its RMC speed not reported once
+// speed_max_age_ms old (the fix then goes on without speed). The speed's age, as the poll thread alone reads it:
+//   fresh --no RMC with a speed for speed_max_age_ms--> stale: logged
+//   stale --an RMC with a speed------------------------> fresh: logged
+// A change is logged when it comes, unless a line was logged less than speed_log_interval before: then once that
+// interval has passed, if the state still differs from the last line, with the number of changes in between.
 #pragma once
 
 #include "gps/fix_source.h"
@@ -52,6 +58,10 @@ private:
     void detect_source();
     void poll_thread();
     gps_fix read_serial();
+    // Logs the serial receiver's speed going stale or coming again (poll thread).
+    void note_speed_age(bool stale, uint32_t age_ms);
+
+    static constexpr uint32_t speed_log_interval_ms = 60000;
 
     const gps_timing timing_;
     std::atomic<int> mode_{no_source};
@@ -69,6 +79,12 @@ private:
     std::thread poll_;
     std::recursive_mutex reading_lock_;
     gps_fix reading_;
+    // The RMC speed's age as the poll thread last read it and as the log last told it; the poll thread's own.
+    bool speed_stale_ = false;
+    bool speed_stale_logged_ = false;
+    bool speed_logged_ = false; // a line about the speed's age has been logged
+    uint32_t speed_log_tick_ = 0;
+    uint32_t speed_changes_ = 0; // changes since the last line
 };
 
 } // namespace zel::gps

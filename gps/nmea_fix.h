@@ -41,6 +41,9 @@ struct nmea_fix {
     // When the last GGA or RMC arrived (clock::tick_ms), so that a receiver gone silent counts as no fix.
     bool heard = false;
     uint32_t position_tick = 0;
+    // When the last RMC that carried a speed arrived (clock::tick_ms): a receiver whose RMC stopped while its GGA
+    // goes on (re-set, or sending RMC at a lower rate) would otherwise report that speed for ever.
+    uint32_t speed_tick = 0;
 };
 
 } // namespace zel::gps

@@ -126,6 +126,9 @@ void serial_gps_reader::reader_thread(uint64_t pair) {
                 if (std::holds_alternative<nmea_gga>(*record) || std::holds_alternative<nmea_rmc>(*record)) {
                     fix_.heard = true;
                     fix_.position_tick = clock::tick_ms();
+                    if (std::holds_alternative<nmea_rmc>(*record) && fix_.speed_reported) {
+                        fix_.speed_tick = fix_.position_tick;
+                    }
                 }
             }
             answered_.signal(pair);

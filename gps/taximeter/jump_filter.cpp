@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace zel::gps {
 
@@ -32,36 +33,125 @@ bool jump_filter::stretch_beyond_any_car(double metres, const location& a, const
     return implied_kmh(metres, a, b) > car_limit_kmh;
 }
 
-bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix) {
+bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh) {
     const double kmh = implied_kmh(geo_distance(last, fix), last, fix);
     if (kmh > car_limit_kmh) {
         return false;
     }
     if (!fix.speed_reported) {
-        return true;
+        return !judge_kmh || kmh <= speed_factor * *judge_kmh + speed_margin_kmh;
     }
     const double speed = static_cast<double>(fix.speed);
     return speed <= car_limit_kmh && kmh <= speed_factor * speed + speed_margin_kmh;
 }
 
+namespace {
+
+// Metres a second north and east from a to b, over their times apart (at least a second).
+std::pair<double, double> velocity(const location& a, const location& b) {
+    constexpr double metres_a_degree = 6372795.0 * 0.017453292519943295; // geo_distance's sphere
+    const double seconds = std::max(point_ms_apart(a, b), 1000.0) / 1000.0;
+    const double north = (b.latitude - a.latitude) * metres_a_degree;
+    const double east = (b.longitude - a.longitude) * metres_a_degree * std::cos(a.latitude * 0.017453292519943295);
+    return {north / seconds, east / seconds};
+}
+
+} // namespace
+
+bool jump_filter::drives_off(const taximeter_point& last, std::span<const taximeter_point> chain,
+                             const taximeter_point& fix) {
+    if (fix.speed_reported || chain.empty() || chain.front().speed_reported) {
+        return false;
+    }
+    const auto [north, east] = velocity(last, chain.front());
+    const taximeter_point* from = &chain.front();
+    auto steady = [&](const taximeter_point& to) {
+        if (to.speed_reported || stretch_beyond_any_car(geo_distance(*from, to), *from, to)) {
+            return false;
+        }
+        const auto [to_north, to_east] = velocity(*from, to);
+        from = &to;
+        return std::hypot(to_north - north, to_east - east) * 3.6 <= drive_off_tolerance_kmh;
+    };
+    for (size_t i = 1; i < chain.size(); ++i) {
+        if (!steady(chain[i])) {
+            return false;
+        }
+    }
+    return steady(fix);
+}
+
+void jump_filter::drive_off_from(const taximeter_point& from, std::span<const taximeter_point> chain,
+                                 const taximeter_point& fix) {
+    const taximeter_point start = from; // from may be last_taken_, which take() replaces
+    speeds_.clear();
+    speeds_.note(start);
+    for (const taximeter_point& point : chain) {
+        take(point);
+    }
+    take(fix);
+}
+
+void jump_filter::take(taximeter_point fix) {
+    if (fix.speed_reported) {
+        speeds_.note(fix);
+        last_speed_known_ = true;
+    } else {
+        const std::optional<double> kmh = speeds_.take(fix);
+        fix.speed = kmh ? static_cast<float>(std::min(*kmh, 1e9)) : 0.0f;
+        last_speed_known_ = kmh.has_value();
+    }
+    taken_.push_back(fix);
+    last_taken_ = fix;
+}
+
 std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, const taximeter_point* last_kept) {
     taken_.clear();
+    if (!last_taken_) {
+        // Nothing taken in since the clear: the speed is read on from the last kept point (a restored ride's),
+        // whose own speed the dump kept.
+        speeds_.clear();
+        if (last_kept != nullptr) {
+            speeds_.note(*last_kept);
+        }
+        last_speed_known_ = last_kept != nullptr;
+    }
     const taximeter_point* last = last_taken_ ? &*last_taken_ : last_kept;
     if (last == nullptr) {
         held_.clear();
-        taken_.push_back(fix);
-        last_taken_ = fix;
+        take(fix);
         return taken_;
     }
-    if (fits(*last, fix)) {
+    if (leaving_) {
+        const taximeter_point leaving = *leaving_;
+        leaving_.reset();
+        if (drives_off(*last, std::span(&leaving, 1), fix)) {
+            drive_off_from(*last, std::span(&leaving, 1), fix);
+            return taken_;
+        }
+        take(leaving); // it fits: taken as any fix, the one after it judged from it
+        last = &*last_taken_;
+    }
+    const std::optional<double> judge_kmh =
+        last_speed_known_ ? std::optional<double>(static_cast<double>(last->speed)) : std::nullopt;
+    if (fits(*last, fix, judge_kmh)) {
         if (!held_.empty()) {
             log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
                                      L" location(s) dropped, the receiver jumped " +
                                      stretch_text(*last, held_.front()) + L" and came back");
             held_.clear();
+        } else if (!fix.speed_reported && judge_kmh == 0.0 && speeds_.leaves_stand(fix)) {
+            // A car driving off, or the receiver's scatter: the next fix tells.
+            leaving_ = fix;
+            return taken_;
         }
-        taken_.push_back(fix);
-        last_taken_ = fix;
+        take(fix);
+        return taken_;
+    }
+    if (drives_off(*last, held_, fix)) {
+        std::vector<taximeter_point> held;
+        held.swap(held_);
+        drive_off_from(*last, held, fix);
         return taken_;
     }
     if (!held_.empty() && stretch_beyond_any_car(geo_distance(held_.back(), fix), held_.back(), fix)) {
@@ -73,21 +163,29 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     held_.push_back(fix);
     if (held_.size() < settle_fixes) {
-        return {};
+        return taken_;
     }
     const bool charged = !stretch_beyond_any_car(geo_distance(*last, held_.front()), *last, held_.front());
     log(logger::warning, L"taximeter: the receiver settled at a new place, " + stretch_text(*last, held_.front()) +
                              L" from the last location taken in; the ride goes on " +
                              (charged ? L"from there, the stretch charged" : L"from there, the jump not charged"));
-    taken_.swap(held_);
-    held_.clear();
-    last_taken_ = taken_.back();
+    if (!charged) {
+        speeds_.clear(); // the speeds before the jump are no reading at the new place
+    }
+    std::vector<taximeter_point> held;
+    held.swap(held_);
+    for (const taximeter_point& point : held) {
+        take(point);
+    }
     return taken_;
 }
 
 void jump_filter::clear() {
     held_.clear();
+    leaving_.reset();
     last_taken_.reset();
+    last_speed_known_ = false;
+    speeds_.clear();
 }
 
 } // namespace zel::gps

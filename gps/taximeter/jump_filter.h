@@ -3,30 +3,48 @@
 // in (kept, or dropped by the thinning as near the last kept point), its place and its time, before the thinning
 // sees it: a standing car's fixes are taken in though not kept, so the time it stood adds nothing to the reach
 // of the fix after. A fix that no car could have reached from there, one that reports a speed no car reaches,
-// or one whose position implies a speed far above the speed the fix itself reports, is held back; a fix from a
-// receiver that reports no speed is judged by a car's reach alone. The receiver then either comes back (a fix
-// that fits the last fix taken in again), and the held fixes are dropped, so the ride goes on as if the jump had
-// not come; or it settles at the new place (settle_fixes fixes in a row, each within a car's reach of the one
-// before), and the held fixes are taken, so that a new place after a restart or a tunnel, or a first fix that
-// was the wrong one, is never fenced off for good. The stretch to a settled place is measured like any other
-// unless no car covers it in its time (stretch_beyond_any_car, which the accumulation applies to every stretch,
-// so that a ride restored from the dump is measured as it was); after a long gap it is charged.
+// or one whose position implies a speed far above the speed the fix itself reports, is held back. A receiver
+// that reports no speed gets the speed its positions imply (position_speed: over the last few seconds, so that a
+// standing receiver's scatter reads as standing), and its fix is judged against the speed of the last fix taken
+// in as a reported speed is; the first fix after a clear has none, and the one after it is judged by a car's
+// reach alone. Such a receiver shows a car that drives off a second late: as a fix too far from the standing one
+// (held), or as one that fits but leaves the place where the receiver stood (waiting); when the next fix goes on
+// from it at the same velocity (within drive_off_tolerance_kmh), both are taken, and the speed is read from the
+// place the car drove off from; a waiting fix that the next does not go on from is taken as any fix that fits.
+// After a jump the receiver either comes back (a fix that fits the last fix
+// taken in again), and the held fixes are dropped, so the ride goes on as if the jump had not come; or it settles
+// at the new place (settle_fixes fixes in a row, each within a car's reach of the one before), and the held fixes
+// are taken, so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is never
+// fenced off for good. The stretch to a settled place is measured like any other unless no car covers it in its
+// time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the
+// dump is measured as it was); after a long gap it is charged.
 //
-// Owns the held fixes (at most settle_fixes - 1 between calls) and the last fix taken in. No lock and no
-// thread of its own: the taximeter calls it under its state lock. Neither is in the dump: a restart forgets
-// them, and the first fixes after it are judged against the last point the dump kept.
+// Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, and the
+// positions the speed is read from. No lock and no thread of its own: the taximeter calls it under its state lock. None
+// of them is in the dump: a restart forgets them, and the first fixes after it are judged against the last point the
+// dump kept, whose speed (reported, or read from the positions) the dump keeps, and the speed is read on from
+// that point.
 //
 //   state         event                                                        next
 //   none held     a fix, nothing taken in or kept yet, or it fits the last     none held; the fix is taken
+//   none held     a fix without speed that fits, the last taken in standing    waiting [fix]
+//                 (speed 0), but lies clearly beyond the scatter there
+//   waiting W     a fix that goes on from W as W went on from the last taken   none held; W and the fix taken, the
+//                 in (a car driving off)                                       speed read from the last taken in on
+//   waiting W     any other fix                                                W taken; the fix judged from W
 //   none held     a fix that does not fit the last taken in                    holding [fix]
 //   holding H     a fix that fits the last taken in                            none held; H dropped, the fix taken
+//   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
+//                 the last taken in (a car driving off), H without speed too   speed read from the last taken in on
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
 //                                                                              settle_fixes: none held, all taken
 //   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]
-//   any           clear (a new or restored ride)                               none held, nothing taken in
+//   any           clear (a new or restored ride)                               none held or waiting, nothing
+//                                                                              taken in
 #pragma once
 
 #include "gps/location.h"
+#include "gps/taximeter/position_speed.h"
 #include "gps/taximeter/taximeter_point.h"
 
 #include <optional>
@@ -48,10 +66,15 @@ public:
     // positions wander a few metres).
     static constexpr double speed_factor = 3.0;
     static constexpr double speed_margin_kmh = 30.0;
+    // A car that drives off goes on at the velocity it left with, to within this (10 km/h is 2.8 m in a second:
+    // a standing receiver's scatter hardly ever lines up so).
+    static constexpr double drive_off_tolerance_kmh = 10.0;
 
     // The fixes to add to the ride for this accurate fix, oldest first: the fix itself, none while it is held
-    // back, or the held fixes and this one once they settle. last_kept (null when the ride keeps no point yet)
-    // is the judge until a fix has been taken in since the last clear. The span stays valid until the next call.
+    // back, or the held fixes and this one once they settle. A fix without a reported speed comes out with the
+    // speed its positions imply (0 for the first after a clear). last_kept (null when the ride keeps no point
+    // yet) is the judge until a fix has been taken in since the last clear. The span stays valid until the next
+    // call.
     std::span<const taximeter_point> admit(const taximeter_point& fix, const taximeter_point* last_kept);
     void clear();
     size_t held() const {
@@ -65,11 +88,24 @@ public:
     static bool stretch_beyond_any_car(double metres, const location& a, const location& b);
 
 private:
-    static bool fits(const taximeter_point& last, const taximeter_point& fix);
+    // judge_kmh: the speed of the last fix taken in, which judges a fix without speed; none: a car's reach alone.
+    static bool fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh);
+    // last, the chain and fix, all without speed but last, go on at one velocity: a car that drove off from last.
+    static bool drives_off(const taximeter_point& last, std::span<const taximeter_point> chain,
+                           const taximeter_point& fix);
+    // Takes the chain and fix, their speed read from the place the car drove off from on.
+    void drive_off_from(const taximeter_point& from, std::span<const taximeter_point> chain,
+                        const taximeter_point& fix);
+    // Adds the fix to the taken ones, with its speed read from the positions when it reports none.
+    void take(taximeter_point fix);
 
     std::vector<taximeter_point> held_;
     std::vector<taximeter_point> taken_;
     std::optional<taximeter_point> last_taken_;
+    // A fix without speed that fits, but leaves the place where the receiver stood: taken with the next fix.
+    std::optional<taximeter_point> leaving_;
+    bool last_speed_known_ = false; // last_taken_'s speed is a reading (reported, or from its positions)
+    position_speed speeds_;
 };
 
 } // namespace zel::gps

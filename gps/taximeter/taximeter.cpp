@@ -245,9 +245,9 @@ void taximeter::on_location(const location& fix) {
     if (point_is_valid(point)) {
         // A fix that jumps is held back: it neither joins the ride nor ends the waiting unless the receiver
         // settles there.
-        for (taximeter_point taken : jumps_.admit(point, last_kept_point())) {
+        for (const taximeter_point& taken : jumps_.admit(point, last_kept_point())) {
             if (!taken.speed_reported) {
-                take_speed_from_positions(taken);
+                log_speed_missing();
             }
             append_point(taken);
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
@@ -263,14 +263,11 @@ void taximeter::on_location(const location& fix) {
     last_point_time_ = now;
 }
 
-void taximeter::take_speed_from_positions(taximeter_point& point) {
+void taximeter::log_speed_missing() {
     if (!speed_missing_logged_) {
         speed_missing_logged_ = true;
-        log(logger::warning, L"taximeter: the receiver reports no speed; each stretch is priced at the speed "
-                             L"its positions imply");
-    }
-    if (const taximeter_point* last = last_kept_point()) {
-        point.speed = static_cast<float>(jump_filter::implied_kmh(geo_distance(*last, point), *last, point));
+        log(logger::warning, L"taximeter: the receiver reports no speed; each fix is priced at the speed its "
+                             L"positions of the last few seconds imply");
     }
 }
 

@@ -40,6 +40,9 @@
 //   held back --fits the last taken in again--> none held: the held fixes dropped, the point joins the ride
 //   held back --settled at the new place----> none held: the held fixes join the ride; a stretch no car drives
 //                                             in its time is not measured (the accumulation, a restored ride too)
+// A fix from a receiver that reports no speed joins with the speed its positions of the last seconds imply
+// (position_speed.h), which prices its stretch and may end the waiting as a reported speed does; a car that
+// drives off from a stand is seen a fix late and joins then with the speed it drove off with.
 #pragma once
 
 #include "gps/location.h"
@@ -154,10 +157,10 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
-    // A fix from a receiver that reports no speed gets the speed its position implies from the last kept point:
-    // the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps it, so a restored
-    // ride prices it alike. The first in a ride is logged.
-    void take_speed_from_positions(taximeter_point& point);
+    // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
+    // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
+    // it, so a restored ride prices it alike. The first in a ride is logged here.
+    void log_speed_missing();
     // The last kept point, or null; under the state lock, valid until the points change.
     const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);

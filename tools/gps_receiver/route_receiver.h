@@ -4,8 +4,10 @@
 // start plus one second a point. The journeys step it by their "drive" steps; the trial's receiver
 // (nmea_receiver) steps it once a second of real time and loops its route. A route without points stands still
 // at one point. A receiver that reports no speed sends GGA without RMC (speed_sent::no_rmc) or an RMC whose
-// speed and course are empty (speed_sent::empty_rmc). Owns the route and its pseudo-terminal; used from one
-// thread (the pseudo-terminal's writer thread only copies the sentences under its own lock).
+// speed and course are empty (speed_sent::empty_rmc); send_speed changes that from the next point on (a
+// receiver re-set, whose RMC stops while its GGA goes on, and one whose RMC comes back). Owns the route and its
+// pseudo-terminal; used from one thread (the pseudo-terminal's writer thread only copies the sentences under its own
+// lock).
 //
 //   state        event    next                                   sent
 //   point i      next()   point i + 1                            the sentences of point i + 1, speed from point i
@@ -50,6 +52,10 @@ public:
 
     const std::string& path() const {
         return pty_.path();
+    }
+    // How the next points carry their speed (the point sent now keeps its sentences).
+    void send_speed(speed_sent speed) {
+        speed_ = speed;
     }
     // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position in decimal
     // degrees and the speed in km/h as the sentences carry them (degrees and minutes to five decimals, knots to

@@ -161,5 +161,66 @@ TEST(jump_filter, walks_its_states) {
     EXPECT_NE(log.text().find("settled at a new place"), std::string::npos) << log.text();
 }
 
+// A receiver without speed through the filter: each fix taken comes out with the speed its positions imply, a
+// car that drives off from a stand is seen a fix late and taken with the speed it drove off with, a spike while
+// driving is held and dropped as with a reported speed.
+TEST(jump_filter, reads_the_speed_of_a_receiver_without_one) {
+    auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
+        taximeter_point p;
+        p.latitude = latitude_at(north_m);
+        p.longitude = longitude_at(east_m);
+        p.speed = 0;
+        p.speed_reported = false;
+        p.accuracy = 5;
+        p.delivery_time = static_cast<uint64_t>(ride_start_ms + second * 1000);
+        return p;
+    };
+    struct step {
+        const char* what;
+        taximeter_point fix;
+        size_t taken;
+        size_t held;
+        float kmh; // the speed of the last fix taken
+    };
+    const step steps[] = {
+        {"the first: no speed known yet", fix(1, 0), 1, 0, 0},
+        {"standing", fix(2, 0), 1, 0, 0},
+        {"standing", fix(3, 0), 1, 0, 0},
+        {"standing", fix(4, 0), 1, 0, 0},
+        {"drives off at 40 km/h: beyond a standing receiver's reach, held", fix(5, 11.11), 0, 1, 0},
+        {"goes on at 40 km/h: both taken, at 40 km/h", fix(6, 22.22), 2, 0, 40},
+        {"at 40 km/h", fix(7, 33.33), 1, 0, 40},
+        {"at 40 km/h", fix(8, 44.44), 1, 0, 40},
+        {"120 m off the road: held", fix(9, 55.55, 120), 0, 1, 40},
+        {"back on the road: taken, the spike dropped", fix(10, 66.66), 1, 0, 40},
+        {"stops", fix(11, 66.66), 1, 0, 0},
+        {"standing", fix(12, 66.66), 1, 0, 0},
+        {"standing", fix(13, 66.66), 1, 0, 0},
+        {"standing", fix(14, 66.66), 1, 0, 0},
+        {"standing", fix(15, 66.66), 1, 0, 0},
+        {"standing", fix(16, 66.66), 1, 0, 0},
+        {"drives off at 30 km/h: within reach, but off the stand: waits for the next", fix(17, 74.99), 0, 0, 0},
+        {"goes on at 30 km/h: both taken, at 30 km/h", fix(18, 83.32), 2, 0, 30},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    std::optional<taximeter_point> last;
+    for (const step& s : steps) {
+        const std::span<const taximeter_point> taken = filter.admit(s.fix, last ? &*last : nullptr);
+        EXPECT_EQ(taken.size(), s.taken) << s.what;
+        EXPECT_EQ(filter.held(), s.held) << s.what;
+        if (!taken.empty()) {
+            EXPECT_EQ(taken.back().delivery_time, s.fix.delivery_time) << s.what;
+            EXPECT_NEAR(taken.back().speed, s.kmh, 0.5) << s.what;
+            for (const taximeter_point& p : taken) {
+                EXPECT_FALSE(p.speed_reported) << s.what;
+            }
+            last = taken.back();
+        }
+    }
+    EXPECT_NE(log.text().find("dropped, the receiver jumped 121 m"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("settled"), std::string::npos) << log.text();
+}
+
 } // namespace
 } // namespace zel::gps::testing

@@ -1,10 +1,16 @@
 // A receiver that reports no speed (GGA alone, or an RMC with its speed empty): the same drive priced as with
 // the speed reported, the running sum moving with every fix, one log line for the ride, and the bill's
-// taximeter pricing the ride alike from its dump.
+// taximeter pricing the ride alike from its dump. Then a table of rides (stands with a scattering receiver, a
+// declared waiting, a spike, a jump after a stand, the trial's first ride), each priced from a receiver without
+// speed and from the same receiver with its speed reported.
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tools/gps_receiver/route_receiver.h"
 
+#include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <random>
 
 namespace zel::gps::testing {
 namespace {
@@ -87,6 +93,200 @@ TEST_F(taximeter_test, a_ride_without_speed_drops_its_jumps_and_is_priced_alike_
     // included kilometre up.
     EXPECT_NEAR(meter.cost_distance(), 0.21 * 15.5, 0.01);
 }
+
+// ---- The same ride with and without the speed reported ----
+
+// A standing receiver's fixes from from_s to to_s, each scattered min_m to max_m from where the car stands, in
+// any direction, reporting the speed 0 a standing receiver reports; the same seed scatters them alike.
+ride scattered_stand(int64_t from_s, int64_t to_s, double north_m, double min_m, double max_m, uint32_t seed) {
+    std::mt19937 random(seed);
+    auto unit = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+    ride rows;
+    for (int64_t t = from_s; t <= to_s; ++t) {
+        const double radius = min_m + (max_m - min_m) * unit();
+        const double angle = 2.0 * std::numbers::pi * unit();
+        event row = fix_at(t, north_m + radius * std::cos(angle), 0);
+        row.east_m = radius * std::sin(angle);
+        if (row.east_m == 0.0) {
+            row.east_m = 1e-6; // the fixture reads 0 as on the road
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// 1.5 km at 36 km/h, five minutes standing with the receiver scattering min_m to max_m, 200 m at 36 km/h; the
+// waiting declared ten seconds into the stand when declared.
+ride stand_between_drives(double min_m, double max_m, bool waiting) {
+    ride rows = steady(1, 151, 0, 10, 36);
+    if (waiting) {
+        rows = rows + scattered_stand(152, 160, 1500, min_m, max_m, 7) + action(event::begin_downtime, 161) +
+               scattered_stand(161, 451, 1500, min_m, max_m, 8);
+    } else {
+        rows = rows + scattered_stand(152, 451, 1500, min_m, max_m, 7);
+    }
+    return rows + steady(452, 471, 1510, 10, 36);
+}
+
+// The trial's first ride: the receiver of the local trial on tools/gps_receiver/city.route from its start (the
+// stand at the pick-up, two lights), up to the third light; each fix reports the speed from the point before
+// it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up.
+ride trial_first_ride(bool waiting) {
+    const char* root = std::getenv("MORVIK_SOURCE_DIR");
+    const std::vector<nmea_tools::route_point> route =
+        nmea_tools::read_route(std::string(root ? root : ".") + "/tools/gps_receiver/city.route");
+    constexpr double metres_a_degree = 6372795.0 * 0.017453292519943295;
+    const double east_a_degree = metres_a_degree * std::cos(base_latitude * 0.017453292519943295);
+    ride rows;
+    int stops = 0;
+    event last;
+    for (size_t i = 0; i < route.size() && stops < 3; ++i) {
+        const double north = (route[i].latitude - base_latitude) * metres_a_degree;
+        const double east = (route[i].longitude - base_longitude) * east_a_degree;
+        float kmh = 0.0f;
+        if (i > 0) {
+            kmh = static_cast<float>(std::hypot(north - last.north_m, east - last.east_m) * 3.6);
+            if (kmh == 0.0f && last.speed > 0.0f) {
+                ++stops;
+            }
+        }
+        event row = fix_at(static_cast<int64_t>(i) + 1, north, kmh);
+        row.east_m = east;
+        rows.push_back(row);
+        last = row;
+        if (waiting && i == 4) {
+            rows.push_back(action(event::begin_downtime, row.at_s));
+        }
+    }
+    return rows;
+}
+
+// A ride without speed but its actions: the rows whose speed is reported lose it.
+ride fixes_without_speed(ride rows) {
+    for (event& row : rows) {
+        if (row.kind == event::fix) {
+            row.speed = 0.0f;
+            row.speed_reported = false;
+        }
+    }
+    return rows;
+}
+
+struct same_ride_case {
+    const char* name;
+    // Made when the test runs: the trial's ride reads its route from the source tree, which listing the tests
+    // does not know.
+    std::function<ride()> rows;
+    // How close the figures must be to the reported receiver's: the total within 1 % or a rouble, the waiting
+    // within a few seconds; the distance within 1 % on clean positions, within 2 % where the receiver scatters
+    // (the scatter's hops in the first seconds of a stand, before the positions show that the car stands, are
+    // thinned otherwise than a reported 0 thins them); and where it scatters tens of metres, a total no more than
+    // the reported receiver's (the distance is then mostly hops of the scatter, for either receiver).
+    enum { same, scattering, no_more } match = same;
+};
+
+std::vector<same_ride_case> same_ride_cases() {
+    return {
+        {"stand_scattering_3_to_10_m", [] { return stand_between_drives(3, 10, false); }, same_ride_case::scattering},
+        {"stand_scattering_3_to_10_m_waiting", [] { return stand_between_drives(3, 10, true); },
+         same_ride_case::scattering},
+        {"stand_scattering_20_to_50_m", [] { return stand_between_drives(20, 50, false); }, same_ride_case::no_more},
+        {"spike_120_m_at_36_kmh",
+         [] { return steady(1, 29, 0, 10, 36) + fix_off(30, 290, 120, 36) + steady(31, 60, 300, 10, 36); }},
+        {"drive_at_40_to_90_kmh", drive_at_40_to_90_kmh},
+        {"fix_5_km_off_after_a_minute_standing",
+         [] {
+             return steady(1, 30, 0, 10, 36) + steady(31, 90, 290, 0, 0) + fix_off(91, 290, 5000, 18000) +
+                    steady(92, 171, 300, 10, 36);
+         }},
+        {"trial_first_ride", [] { return trial_first_ride(false); }},
+        {"trial_first_ride_waiting", [] { return trial_first_ride(true); }},
+    };
+}
+
+class same_ride_test : public taximeter_test, public ::testing::WithParamInterface<same_ride_case> {
+protected:
+    struct figures {
+        double total;
+        double distance;
+        uint64_t charged_distance;
+        uint64_t downtime_s;
+        bool in_downtime;
+    };
+    figures price(const ride& rows, const wchar_t* order_id) {
+        taximeter meter;
+        start(meter, trial_tariff, order_id);
+        play(meter, rows);
+        set_time(rows.back().at_s);
+        const figures out{meter.recompute(), meter.distance(), meter.charged_distance(), meter.downtime_seconds(),
+                          meter.in_downtime()};
+        meter.stop();
+        return out;
+    }
+};
+
+TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_with_its_speed) {
+    const same_ride_case& c = GetParam();
+    const ride rows = c.rows();
+    const figures reported = price(rows, L"A1");
+    const figures without = price(fixes_without_speed(rows), L"A2");
+    const std::string both = "without speed: " + std::to_string(without.total) + " for " +
+                             std::to_string(without.distance) + " m (" + std::to_string(without.charged_distance) +
+                             " m charged), waiting " + std::to_string(without.downtime_s) +
+                             " s; reported: " + std::to_string(reported.total) + " for " +
+                             std::to_string(reported.distance) + " m (" + std::to_string(reported.charged_distance) +
+                             " m charged), waiting " + std::to_string(reported.downtime_s) + " s";
+    const double total_allowed = std::max(1.0, reported.total * 0.01);
+    if (c.match == same_ride_case::no_more) {
+        EXPECT_LE(without.total, reported.total + total_allowed) << both;
+    } else {
+        EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
+        const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
+        EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
+    }
+    EXPECT_EQ(without.in_downtime, reported.in_downtime) << both;
+    EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 5.0) << both;
+    RecordProperty("figures", both);
+}
+
+// The program restarted at a light of the trial's first ride, the receiver without speed: the ride resumed from
+// its dump (the kept points with the speeds read from their positions) drives off and is priced as the ride
+// that ran through.
+TEST_F(taximeter_test, a_ride_without_speed_restarted_at_a_light_is_priced_as_the_ride_that_ran_through) {
+    const ride rows = fixes_without_speed(trial_first_ride(false));
+    taximeter through;
+    start(through, trial_tariff, L"A1");
+    play(through, rows);
+    set_time(rows.back().at_s);
+    const double total = through.recompute();
+    const float distance = through.distance();
+    through.stop();
+
+    constexpr int64_t restart_s = 260; // standing at the first light
+    ride before, after;
+    for (const event& row : rows) {
+        (row.at_s <= restart_s ? before : after).push_back(row);
+    }
+    {
+        taximeter first;
+        start(first, trial_tariff, L"A1");
+        play(first, before);
+    } // the program ends without stopping the ride
+    taximeter resumed;
+    const tariff_params tariff = make_tariff(trial_tariff);
+    resumed.set_tariff(&tariff);
+    set_time(restart_s + 1);
+    resumed.start(L"A1");
+    ASSERT_GT(resumed.points().size(), 1u);
+    play(resumed, after);
+    set_time(rows.back().at_s);
+    EXPECT_NEAR(resumed.recompute(), total, 0.01);
+    EXPECT_FLOAT_EQ(resumed.distance(), distance);
+    resumed.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(rides, same_ride_test, ::testing::ValuesIn(same_ride_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zel::gps::testing

@@ -1,0 +1,59 @@
+// The speed of a receiver that reports none, read from its positions as a receiver reads its own: the speed at a
+// fix from the fixes taken in over the last few seconds before it, not from one stretch. A line is fitted through
+// those positions against their times (least squares, each direction apart); its slope is the speed, unless the
+// positions scatter about the line as much as they move along it, in which case the receiver stands and the
+// speed is 0. A standing receiver's fixes wander a few metres (tens among tall houses) from one second to the
+// next: read a second at a time that is 20 to 100 km/h, read over the span it is no motion at all. A car that
+// drives is on its line to the metre, so a drive reads its speed at once, a few seconds late when it changes. A fix
+// at the very place of the one before reads 0 at once: many receivers hold their place while they stand.
+//
+// Owns the fixes taken in within span_ms of the newest, and at least the last min_fixes (so that after a gap the
+// speed is the average over the gap). No lock and no thread of its own: the jump filter, its only user,
+// runs under the taximeter's state lock.
+//
+//   state            event                      next              speed of the fix
+//   empty            take(fix)                  [fix]             none known
+//   [a]              take(fix)                  [a, fix]          a to fix, over their time apart
+//   [..., a]         take(fix at a's place)     those in span     0 (a receiver holding its place as it stands)
+//   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter
+//   any              note(fix)                  those in span, fix (none read: its speed was reported)
+//   any              clear                      empty
+#pragma once
+
+#include "gps/location.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace zel::gps {
+
+class position_speed {
+public:
+    // The span the speed is read over: at one fix a second, six fixes; and never fewer fixes than that, however
+    // old, once that many were taken in.
+    static constexpr uint64_t span_ms = 5000;
+    static constexpr size_t min_fixes = 6;
+    // The fitted speed counts only when a standing receiver's scatter would show that much motion along a line,
+    // against its scatter about it, with no more than this chance (an F test).
+    static constexpr double chance = 0.001;
+
+    // Takes in a fix (after those before it) and returns its speed in km/h; none for the first after a clear.
+    std::optional<double> take(const location& fix);
+    // Takes in a fix whose speed is known (reported): only its position counts for the fixes after it.
+    void note(const location& fix);
+    // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.
+    bool leaves_stand(const location& fix) const;
+    void clear();
+
+private:
+    struct timed_position {
+        double latitude;
+        double longitude;
+        uint64_t time; // delivery time, ms
+    };
+    std::deque<timed_position> recent_;
+};
+
+} // namespace zel::gps
