@@ -63,7 +63,7 @@ bool jump_filter::drives_off(const taximeter_point& last, std::span<const taxime
     if (fix.speed_reported || chain.empty() || chain.front().speed_reported) {
         return false;
     }
-    const auto [north, east] = velocity(last, chain.front());
+    const std::pair<double, double> off = velocity(last, chain.front());
     const taximeter_point* from = &chain.front();
     auto steady = [&](const taximeter_point& to) {
         if (to.speed_reported || stretch_beyond_any_car(geo_distance(*from, to), *from, to)) {
@@ -71,7 +71,7 @@ bool jump_filter::drives_off(const taximeter_point& last, std::span<const taxime
         }
         const auto [to_north, to_east] = velocity(*from, to);
         from = &to;
-        return std::hypot(to_north - north, to_east - east) * 3.6 <= drive_off_tolerance_kmh;
+        return std::hypot(to_north - off.first, to_east - off.second) * 3.6 <= drive_off_tolerance_kmh;
     };
     for (size_t i = 1; i < chain.size(); ++i) {
         if (!steady(chain[i])) {
