@@ -1,6 +1,7 @@
 #include "gps/taximeter/position_speed.h"
 
 #include "gps/taximeter/geo_distance.h"
+#include "gps/taximeter/taximeter_point.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace zel::gps {
 
 namespace {
-
-constexpr double to_radians = 0.017453292519943295;
-constexpr double earth_radius = 6372795.0; // geo_distance's
 
 // The value an F statistic with 2 and d degrees of freedom exceeds by chance with probability p:
 // (d / 2) (p^(-2/d) - 1).
@@ -46,21 +44,17 @@ std::optional<double> position_speed::take(const location& fix) {
         from.latitude = recent_.front().latitude;
         from.longitude = recent_.front().longitude;
         from.delivery_time = recent_.front().time;
-        const double metres = geo_distance(from, fix);
-        const double ms =
-            static_cast<double>(fix.delivery_time > from.delivery_time ? fix.delivery_time - from.delivery_time
-                                                                       : from.delivery_time - fix.delivery_time);
-        return metres / std::max(ms, 1000.0) * 3600.0;
+        return geo_distance(from, fix) / std::max(point_ms_apart(from, fix), 1000.0) * 3600.0;
     }
     // Metres north and east of the newest fix, seconds after it (so at most 0).
-    const double east_scale = earth_radius * to_radians * std::cos(fix.latitude * to_radians);
+    const double east_scale = earth_radius_m * to_radians * std::cos(fix.latitude * to_radians);
     double mean_t = 0.0, mean_north = 0.0, mean_east = 0.0;
     auto seconds_of = [&fix](const timed_position& p) {
         return (static_cast<double>(p.time) - static_cast<double>(fix.delivery_time)) / 1000.0;
     };
     for (const timed_position& p : recent_) {
         mean_t += seconds_of(p);
-        mean_north += (p.latitude - fix.latitude) * earth_radius * to_radians;
+        mean_north += (p.latitude - fix.latitude) * earth_radius_m * to_radians;
         mean_east += (p.longitude - fix.longitude) * east_scale;
     }
     mean_t /= static_cast<double>(n);
@@ -70,7 +64,7 @@ std::optional<double> position_speed::take(const location& fix) {
     for (const timed_position& p : recent_) {
         const double t = seconds_of(p) - mean_t;
         stt += t * t;
-        stn += t * ((p.latitude - fix.latitude) * earth_radius * to_radians - mean_north);
+        stn += t * ((p.latitude - fix.latitude) * earth_radius_m * to_radians - mean_north);
         ste += t * ((p.longitude - fix.longitude) * east_scale - mean_east);
     }
     if (!(stt > 0.0)) {
@@ -81,7 +75,7 @@ std::optional<double> position_speed::take(const location& fix) {
     double scatter = 0.0; // squared metres off the line, both directions
     for (const timed_position& p : recent_) {
         const double t = seconds_of(p) - mean_t;
-        const double north = (p.latitude - fix.latitude) * earth_radius * to_radians - mean_north - v_north * t;
+        const double north = (p.latitude - fix.latitude) * earth_radius_m * to_radians - mean_north - v_north * t;
         const double east = (p.longitude - fix.longitude) * east_scale - mean_east - v_east * t;
         scatter += north * north + east * east;
     }
@@ -100,17 +94,17 @@ bool position_speed::leaves_stand(const location& fix) const {
     if (m < 2) {
         return false;
     }
-    const double east_scale = earth_radius * to_radians * std::cos(fix.latitude * to_radians);
+    const double east_scale = earth_radius_m * to_radians * std::cos(fix.latitude * to_radians);
     double mean_north = 0.0, mean_east = 0.0;
     for (const timed_position& p : recent_) {
-        mean_north += (p.latitude - fix.latitude) * earth_radius * to_radians;
+        mean_north += (p.latitude - fix.latitude) * earth_radius_m * to_radians;
         mean_east += (p.longitude - fix.longitude) * east_scale;
     }
     mean_north /= static_cast<double>(m);
     mean_east /= static_cast<double>(m);
     double scatter = 0.0;
     for (const timed_position& p : recent_) {
-        const double north = (p.latitude - fix.latitude) * earth_radius * to_radians - mean_north;
+        const double north = (p.latitude - fix.latitude) * earth_radius_m * to_radians - mean_north;
         const double east = (p.longitude - fix.longitude) * east_scale - mean_east;
         scatter += north * north + east * east;
     }
