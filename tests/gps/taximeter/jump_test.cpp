@@ -109,16 +109,23 @@ TEST_F(taximeter_test, a_ride_that_settled_after_a_jump_is_measured_the_same_fro
     EXPECT_FLOAT_EQ(bill.cost_distance(), meter.cost_distance());
 }
 
+// An accurate fix the given metres north and east of the ride's start, the given seconds after it, with its
+// reported speed (none: a receiver that reports no speed).
+taximeter_point filter_fix(int64_t second, double north_m, double east_m, std::optional<float> speed) {
+    taximeter_point p;
+    p.latitude = latitude_at(north_m);
+    p.longitude = longitude_at(east_m);
+    p.speed = speed.value_or(0.0f);
+    p.speed_reported = speed.has_value();
+    p.accuracy = 5;
+    p.delivery_time = static_cast<uint64_t>(ride_start_ms + second * 1000);
+    return p;
+}
+
 // The filter's states as its table gives them, each step with what it hands to the ride.
 TEST(jump_filter, walks_its_states) {
     auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
-        taximeter_point p;
-        p.latitude = latitude_at(north_m);
-        p.longitude = longitude_at(east_m);
-        p.speed = 36;
-        p.accuracy = 5;
-        p.delivery_time = static_cast<uint64_t>(ride_start_ms + second * 1000);
-        return p;
+        return filter_fix(second, north_m, east_m, 36.0f);
     };
     struct step {
         const char* what;
@@ -166,14 +173,7 @@ TEST(jump_filter, walks_its_states) {
 // driving is held and dropped as with a reported speed.
 TEST(jump_filter, reads_the_speed_of_a_receiver_without_one) {
     auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
-        taximeter_point p;
-        p.latitude = latitude_at(north_m);
-        p.longitude = longitude_at(east_m);
-        p.speed = 0;
-        p.speed_reported = false;
-        p.accuracy = 5;
-        p.delivery_time = static_cast<uint64_t>(ride_start_ms + second * 1000);
-        return p;
+        return filter_fix(second, north_m, east_m, std::nullopt);
     };
     struct step {
         const char* what;
