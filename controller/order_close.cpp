@@ -162,7 +162,11 @@ bool order_close::begin(const order& order, int32_t discount_answer, report on_o
         if (state_ != state::idle && state_ != state::lost) {
             zel::log(logger::warning, L"order_close::begin: the close of order \"" + order_id_ + L"\" is forgotten");
         }
+        // A close whose link was lost before its result will hear none: the results that come now are later
+        // closes'.
+        std::erase_if(awaited_, [](const awaited& close) { return close.link_lost; });
         number = ++number_;
+        awaited_.push_back({number, bill->order_id()});
         answered_ = false;
         order_id_ = bill->order_id();
         report_ = std::move(on_over);
@@ -176,6 +180,7 @@ bool order_close::begin(const order& order, int32_t discount_answer, report on_o
 
 void order_close::never_left(uint64_t number) {
     std::lock_guard guard(lock_);
+    std::erase_if(awaited_, [number](const awaited& close) { return close.number == number; });
     if (number != number_ || (state_ != state::sent && state_ != state::unanswered && state_ != state::listing)) {
         return;
     }
@@ -194,34 +199,28 @@ void order_close::answered(uint64_t number) {
 
 void order_close::on_mask(const zel_api::update_mask& mask) {
     std::lock_guard guard(lock_);
-    if (state_ == state::idle) {
-        return;
+    if (mask.test(zel_api::key::disconnect_local)) {
+        for (awaited& close : awaited_) {
+            close.link_lost = true;
+        }
     }
     if (const auto* result = mask.result_of(zel_api::key::close_order)) {
-        // The request thread hands the result on while the listener may post the link's loss first: the result
-        // is the server's word all the same (ignored, a refusal could be decided closed and its files written).
-        if (state_ == state::sent || state_ == state::unanswered || state_ == state::listing) {
-            take_result(result->ok);
+        const state before = state_;
+        on_close_result(result->ok);
+        // An accepted close still hears of its order's removal in the same packet.
+        if (before != state::accepted) {
             return;
         }
-        if (state_ == state::lost) {
-            // The request taken for lost was answered after all: its records are written now, or dropped.
-            if (result->ok) {
-                zel::log(logger::warning, L"order_close: order \"" + order_id_ +
-                                              L"\": the close taken for lost was answered with success");
-                write_trip();
-            }
-            trip_.reset();
-            state_ = state::idle;
-            return;
-        }
+    }
+    if (state_ == state::idle) {
+        return;
     }
     switch (state_) {
     case state::unanswered:
         // The reconnect's login emptied the store; the server lists the driver's orders in its answer or later.
         if (const auto* login = mask.result_of(zel_api::key::login); login && login->ok) {
             if (lists_orders(mask)) {
-                decide();
+                decide(true);
             } else {
                 state_ = state::listing;
                 listing_from_ = clock::tick_ms();
@@ -232,7 +231,7 @@ void order_close::on_mask(const zel_api::update_mask& mask) {
         if (mask.test(zel_api::key::disconnect_local)) {
             state_ = state::unanswered;
         } else if (lists_orders(mask)) {
-            decide();
+            decide(true);
         }
         return;
     case state::lost:
@@ -251,6 +250,47 @@ void order_close::on_mask(const zel_api::update_mask& mask) {
     if (state_ == state::accepted && !order_listed()) {
         finish(outcome::closed);
     }
+}
+
+void order_close::on_close_result(bool ok) {
+    if (awaited_.empty()) {
+        zel::log(logger::warning, L"order_close: a result of \"close-order\" that no close waits for: ignored");
+        return;
+    }
+    const awaited answered = awaited_.front();
+    awaited_.pop_front();
+    const bool own = answered.number == number_;
+    const bool in_hand = state_ == state::sent || state_ == state::unanswered || state_ == state::listing;
+    if (!in_hand && state_ != state::lost) {
+        zel::log(logger::info, L"order_close: order \"" + answered.order_id + L"\": a close " +
+                                   (ok ? L"accepted" : L"refused") + L" after its order's close was decided: ignored");
+        return;
+    }
+    if (!own && (!ok || answered.order_id != order_id_)) {
+        zel::log(logger::warning, L"order_close: order \"" + answered.order_id + L"\": an earlier close " +
+                                      (ok ? L"accepted" : L"refused") +
+                                      L"; it does not answer the later close of order \"" + order_id_ + L"\"");
+        return;
+    }
+    if (!own) {
+        zel::log(logger::warning,
+                 L"order_close: order \"" + order_id_ +
+                     L"\": an earlier close accepted: the order is closed, and the later close with it");
+    }
+    if (in_hand) {
+        // The request thread hands the result on while the listener may post the link's loss first: the result
+        // is the server's word all the same (ignored, a refusal could be decided closed and its files written).
+        take_result(ok);
+        return;
+    }
+    // The close taken for lost was answered after all: its records are written now, or dropped.
+    if (ok) {
+        zel::log(logger::warning,
+                 L"order_close: order \"" + order_id_ + L"\": the close taken for lost was answered with success");
+        write_trip();
+    }
+    trip_.reset();
+    state_ = state::idle;
 }
 
 void order_close::take_result(bool ok) {
@@ -274,14 +314,18 @@ bool order_close::lists_orders(const zel_api::update_mask& mask) const {
     return mask.test(zel_api::key::order) && store_.get_current_order() != nullptr;
 }
 
-void order_close::decide() {
+void order_close::decide(bool reconnected) {
+    // A time-out with the link up names no reconnect: the result may still come, and is then taken.
+    const std::wstring when = reconnected ? L"after the reconnect" : L"when its time ran out, the link up";
     if (order_listed()) {
-        zel::log(logger::warning, L"order_close: order \"" + order_id_ +
-                                      L"\" still listed after the reconnect: its close was not taken");
+        zel::log(logger::warning, L"order_close: order \"" + order_id_ + L"\" still listed " + when +
+                                      (reconnected ? L": its close was not taken"
+                                                   : L": its close is taken as not done, it may be sent again"));
         finish(outcome::lost, state::lost);
     } else {
-        zel::log(logger::warning, L"order_close: order \"" + order_id_ +
-                                      L"\" gone after the reconnect: its close was taken, its answer lost");
+        zel::log(logger::warning, L"order_close: order \"" + order_id_ + L"\" gone " + when +
+                                      (reconnected ? L": its close was taken, its answer lost"
+                                                   : L": its close was taken, its result not come"));
         write_trip();
         finish(outcome::closed);
     }
@@ -291,7 +335,7 @@ void order_close::on_turn() {
     std::lock_guard guard(lock_);
     if (state_ == state::listing && clock::tick_ms() - listing_from_ >= list_settle_ms) {
         zel::log(logger::warning, L"order_close: no current order listed within the settle after the reconnect");
-        decide();
+        decide(true);
     }
 }
 
@@ -299,7 +343,7 @@ void order_close::time_out() {
     std::lock_guard guard(lock_);
     if (state_ == state::sent && answered_) {
         zel::log(logger::warning, L"order_close: the close of order \"" + order_id_ + L"\" had no result in its time");
-        decide();
+        decide(false);
     }
 }
 

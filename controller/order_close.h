@@ -17,27 +17,39 @@
 // lost keeps its records until its old request's result comes (a success writes them then, once) or another
 // close begins. Then the report given to begin runs, once.
 //
+// Which close a result answers: "cmd-result" names the command and nothing more, and one link answers its
+// commands in the order they went, so the closes sent and not yet answered are kept in send order and each
+// result of "close-order" answers the oldest. A close whose link was lost before its result is dropped from them
+// when the next close begins (its result went with its link); one that never left is dropped at once. The
+// result of an earlier close of the same order still counts: a success means the server closed the order, so
+// the close in hand ends as if it were its own (its files written once, whichever close's success comes first);
+// a refusal leaves the close in hand waiting for its own result. A result for a close already over changes
+// nothing.
+//
 // Every figure of the request is a number the command's format can carry: one that is not finite goes out as 0,
 // an integer outside the 32-bit range is held at its edge, and the close logs one line naming them.
 //
 // States:
 //   idle        --begin (a bill stored)--> sent: records taken, the request handed back to be sent
-//   sent        --"cmd-result" of "close-order" refused--> idle, records dropped, report(refused)
+//   sent        --its "cmd-result" of "close-order" refused--> idle, records dropped, report(refused)
 //   sent        --"disconnect_local" (the dispatch link lost)--> unanswered, records kept
-//   sent        --"cmd-result" ok--> files written; the order no longer listed: idle, report(closed);
+//   sent        --its "cmd-result" ok--> files written; the order no longer listed: idle, report(closed);
 //                                   else accepted, report(accepted)
 //   sent        --time_out (its request's time ran out, its answer packet come without the result)--> the
 //                 verdict (below), at once
 //   sent, unanswered, listing --the request never left--> idle, records dropped, report(lost)
-//   unanswered  --"cmd-result" of "close-order" (handed on after the loss was posted)--> as from sent
+//   unanswered  --its "cmd-result" of "close-order" (handed on after the loss was posted)--> as from sent
 //   unanswered  --"cmd-result" of "login" ok, its packet listing a current order--> the verdict (below)
 //   unanswered  --"cmd-result" of "login" ok, no current order in its packet--> listing, the settle begun
 //   unanswered  --a refused login, "disconnect_local" again--> unanswered
 //   listing     --a packet after which a current order is listed, or list_settle_ms gone by--> the verdict:
 //                 the order listed: lost, records kept, report(lost); gone: idle, files written, report(closed)
 //   listing     --"disconnect_local"--> unanswered
-//   listing     --"cmd-result" of "close-order"--> as from sent
-//   lost        --"cmd-result" of "close-order" ok--> idle, files written; refused--> idle, records dropped
+//   listing     --its "cmd-result" of "close-order"--> as from sent
+//   lost        --its "cmd-result" of "close-order" ok--> idle, files written; refused--> idle, records dropped
+//   sent, unanswered, listing, lost --an earlier close's success (same order)--> as its own success; its
+//                 refusal--> unchanged
+//   idle, accepted --any close's result--> unchanged
 //   accepted    --any packet after which the order is no longer listed, a lost link, or settle--> idle,
 //                 report(closed)
 //   any         --begin--> the earlier close forgotten (its report never runs), sent
@@ -48,6 +60,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -131,12 +144,21 @@ public:
 private:
     enum class state { idle, sent, unanswered, listing, accepted, lost };
 
+    // A close sent whose result has not come yet.
+    struct awaited {
+        uint64_t number;
+        std::wstring order_id;
+        bool link_lost = false; // the dispatch link was lost since it was sent
+    };
+
     std::optional<gps::trip_export> take_trip(zel_api::bill_record& bill) const;
     void never_left(uint64_t number);
     void answered(uint64_t number);
+    void on_close_result(bool ok);
     void take_result(bool ok);
     bool lists_orders(const zel_api::update_mask& mask) const;
-    void decide();
+    // The verdict on the driver's orders as the server lists them: after a reconnect, or at the request's time.
+    void decide(bool reconnected);
     void write_trip();
     bool order_listed() const;
     void finish(outcome result, state next = state::idle);
@@ -153,6 +175,7 @@ private:
     std::wstring order_id_;
     std::optional<gps::trip_export> trip_;
     report report_;
+    std::deque<awaited> awaited_; // in send order
 };
 
 } // namespace zel::controller_

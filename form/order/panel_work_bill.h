@@ -25,7 +25,8 @@
 //   closing --the request never left (no link)--> shown, unlocked by the manager
 //   closing --no result in the request's time, the link up--> unlocked by the manager, the close decided at once
 //              on the server's list as it stands: the order gone as closed; still listed: shown again, for another
-//              close (a late result of the first is then taken by the close in hand)
+//              close (a late success of the first then closes the order; its late refusal leaves the close in hand
+//              waiting for its own result)
 //   shown --"odel", no current order, not closing, not left yet--> leave_removed
 // leave (after a close): another current order -> the first panel; else by the session's "area-id": 0 -> the
 // area list 9, an area of type 2 -> its parking list 10, otherwise (or none) -> the first panel.

@@ -1,9 +1,10 @@
 // The close of an order against the store alone: the server's answer to "close-order" in every split and order
 // (the removal before or after the result, together or apart, a refusal, a lost link and what the server lists
-// after the reconnect, in its login answer or later, or nothing until the settle), each ending once with the
-// ride's files written only on a close the server took. Then the controller against the test dispatch server: a
-// close whose request never left, the reconnect that answers the login with the result alone, and a result
-// handed on after the listener posted the link's loss.
+// after the reconnect, in its login answer or later, or nothing until the settle, two closes of one order with
+// their results in turn), each ending once with the ride's files written only on a close the server took. Then the
+// controller against the test dispatch server: a close whose request never left, the reconnect that answers the login
+// with the result alone, a result handed on after the listener posted the link's loss, and two closes of one order
+// answered in turn.
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +29,18 @@
 #include "gps/gps_manager.h"
 #include "gps/trip_data_file.h"
 #include "tests/controller/controller_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_app_folder.h"
 
-namespace zel::controller_::test {
+namespace zel::controller_ {
+
+// By name in a failure's message.
+static void PrintTo(order_close::outcome result, std::ostream* out) {
+    constexpr const char* names[] = {"accepted", "closed", "refused", "lost"};
+    *out << names[static_cast<int>(result)];
+}
+
+namespace test {
 namespace {
 
 using outcome = order_close::outcome;
@@ -168,10 +178,17 @@ protected:
 };
 
 TEST_P(close_course, EndsOnceWithTheFilesOfASuccessOnly) {
+    zel::test::log_capture log;
     ASSERT_TRUE(begin());
     EXPECT_EQ(sent.size(), 1u);
+    bool reconnected = false;
     for (const std::wstring& packet : GetParam().packets) {
         ASSERT_NO_FATAL_FAILURE(play(packet));
+        reconnected = reconnected || packet.starts_with(reconnect);
+    }
+    // The log tells what happened: a reconnect is named only where there was one.
+    if (!reconnected) {
+        EXPECT_EQ(log.text().find("reconnect"), std::string::npos) << log.text();
     }
     EXPECT_EQ(reports, GetParam().reports);
     EXPECT_EQ(files(".tax_data"), GetParam().written ? 1u : 0u);
@@ -241,6 +258,51 @@ INSTANTIATE_TEST_SUITE_P(
                true},
         course{"LostThenClosedAgainAndBothAnswered",
                {lost, listed, again, accepted, removed, accepted},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        // Two closes of one order: the first ran out with the link up and the driver closed again. A link answers
+        // its commands in the order they went, so the first result is the first close's; a success of either
+        // closes the order, a refusal refuses only its own close.
+        course{"TwoClosesRefusedThenOk",
+               {timed_out, again, refused, accepted, removed},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesOkThenRefused",
+               {timed_out, again, accepted, refused, removed},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesOkThenOk",
+               {timed_out, again, accepted, accepted, removed},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesRefusedThenRefused",
+               {timed_out, again, refused, refused},
+               {outcome::lost, outcome::refused},
+               false},
+        // The link lost between the two results: the second's is handed on after the loss was posted.
+        course{"TwoClosesRefusedLostThenOk",
+               {timed_out, again, refused, lost, accepted, gone, late},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesOkLostThenRefused",
+               {timed_out, again, accepted, lost, refused, gone, late},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesOkLostThenOk",
+               {timed_out, again, accepted, lost, accepted, gone, late},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        course{"TwoClosesRefusedLostThenRefused",
+               {timed_out, again, refused, lost, refused, listed, late},
+               {outcome::lost, outcome::refused},
+               false},
+        // The link lost between the two closes: the first's result went with its link, the second's is its own.
+        course{"LinkLostBetweenTheClosesThenRefused",
+               {timed_out, lost, listed, again, refused, accepted},
+               {outcome::lost, outcome::refused},
+               false},
+        course{"LinkLostBetweenTheClosesThenOk",
+               {timed_out, lost, listed, again, accepted, removed},
                {outcome::lost, outcome::accepted, outcome::closed},
                true}),
     [](const testing::TestParamInfo<course>& info) { return std::string(info.param.name); });
@@ -511,5 +573,57 @@ INSTANTIATE_TEST_SUITE_P(order_close, close_answered_at_the_loss,
                                          race_case{"AcceptedThenGone", true, false}),
                          [](const testing::TestParamInfo<race_case>& info) { return std::string(info.param.name); });
 
+// Two closes of one order on one link: the first answered without its result and run out (the screens' time for
+// it), the driver closes again, and the server sends both results after the second close, in the order the
+// closes came. Each result answers its own close: a success of either closes the order, with its files once.
+struct two_closes_case {
+    const char* name;
+    std::string first;  // the packet with the first close's result
+    std::string second; // the packet with the second's
+    std::vector<outcome> reports;
+    bool written;
+};
+
+void PrintTo(const two_closes_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string close_ok = R"({"cmd-result":{"cmd-name":"close-order","ok":1}})";
+const std::string close_refused = R"({"cmd-result":{"cmd-name":"close-order","ok":0}})";
+const std::string ride_removed = R"({"odel":{"l-type":4,"s-ids":["R-1"]}})";
+
+class two_closes : public controller_close, public testing::WithParamInterface<two_closes_case> {};
+
+TEST_P(two_closes, EachResultAnswersItsOwnClose) {
+    const two_closes_case& c = GetParam();
+    auto server = dispatch_server("two_closes.script", {{"FIRST", c.first}, {"SECOND", c.second}});
+    start();
+    add_dispatch_server(server->port());
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(begin_close());
+    ASSERT_TRUE(listener.wait_for(L"nda").test(L"nda")) << server->transcript();
+    ctl->closing().time_out();
+    ASSERT_EQ(reports.wait(1), std::vector<outcome>{outcome::lost});
+    ASSERT_NO_FATAL_FAILURE(begin_close());
+    // The login's result, then the two closes'.
+    ASSERT_TRUE(listener.wait_for(zel_api::cmd_result_name(), 3).payload()) << server->transcript();
+    EXPECT_EQ(reports.seen(), c.reports);
+    EXPECT_FALSE(ctl->closing().in_hand());
+    EXPECT_EQ(tax_data_files().size(), c.written ? 1u : 0u);
+    expect_script_done(*server);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    order_close, two_closes,
+    testing::Values(
+        two_closes_case{
+            "RefusedThenOk", close_refused, ride_removed + close_ok, {outcome::lost, outcome::closed}, true},
+        two_closes_case{
+            "OkThenRefused", ride_removed + close_ok, close_refused, {outcome::lost, outcome::closed}, true},
+        two_closes_case{"OkThenOk", ride_removed + close_ok, close_ok, {outcome::lost, outcome::closed}, true},
+        two_closes_case{"RefusedThenRefused", close_refused, close_refused, {outcome::lost, outcome::refused}, false}),
+    [](const testing::TestParamInfo<two_closes_case>& info) { return std::string(info.param.name); });
+
 } // namespace
-} // namespace zel::controller_::test
+} // namespace test
+} // namespace zel::controller_
