@@ -2,7 +2,7 @@
 // The other buttons derive from it and keep its pen rule. UI thread only.
 //
 // Press (pen rule of point_in_rect: left and top edges outside, right and bottom edges inside):
-//   state     event (enabled)           -> state     effect
+//   state     event (shown, enabled)    -> state     effect
 //   released  down inside               -> pressed   repaint
 //   released  down outside              -> released  nothing
 //   pressed   up inside                 -> released  on_click (run while still pressed), then repaint
