@@ -31,7 +31,7 @@ void menu_button::paint(Graphics& g, const rect&, int, int) {
     if (!visible_) {
         return;
     }
-    g.fill_rect(rect_, brush_holder(pressed_ ? rgb{245, 207, 0} : rgb{0, 0, 0}));
+    g.fill_rect(rect_, brush_holder(is_pressed() ? rgb{245, 207, 0} : rgb{0, 0, 0}));
     Image* image = chosen_image();
     if (!image || image->empty()) {
         return;

@@ -14,20 +14,10 @@ void button::on_pen_down(int x, int y) {
     }
 }
 
-void button::set_visible(bool visible) {
-    // A press kept across hiding drew the button pressed when it showed again, and the captured pen-up fired it
-    // unseen.
-    pressed_ = pressed_ && visible;
-    control::set_visible(visible);
-}
-
-void button::set_enabled(bool enabled) {
-    pressed_ = pressed_ && enabled;
-    control::set_enabled(enabled);
-}
-
 void button::on_pen_up(int x, int y) {
-    if (!enabled_) {
+    if (!visible_ || !enabled_) {
+        // Hidden or disabled under the pen: the press ends unseen (it is not drawn while so) and fires nothing.
+        pressed_ = false;
         return;
     }
     if (pressed_ && point_in_rect(rect_, x, y)) {

@@ -17,7 +17,7 @@ frame_button::frame_button(manager_2* form, const rect& r, std::function<void()>
 }
 
 int frame_button::frame_style() const {
-    if (pressed_) {
+    if (is_pressed()) {
         return 1;
     }
     switch (style_) {

@@ -16,7 +16,7 @@ image_button::image_button(manager_2* form, const rect& r, std::function<void()>
 
 void image_button::paint(Graphics& g, const rect&, int, int) {
     if (visible_) {
-        draw_centred(g, pressed_ ? pressed_image_.get() : normal_.get(), rect_);
+        draw_centred(g, is_pressed() ? pressed_image_.get() : normal_.get(), rect_);
     }
 }
 

@@ -28,7 +28,7 @@ void segmented_button::paint(Graphics& g, const rect&, int, int) {
     if (!visible_) {
         return;
     }
-    const int set = pressed_ ? 3 : 0;
+    const int set = is_pressed() ? 3 : 0;
     int x = rect_.x;
     for (Image* piece : {pieces_[set].get(), pieces_[set + 2].get(), pieces_[set + 1].get()}) {
         piece->draw(g, x, rect_.y);

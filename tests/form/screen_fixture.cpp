@@ -291,6 +291,20 @@ void screen_harness::tap(const control& c) {
     tap(r.x + r.w / 2, r.y + r.h / 2);
 }
 
+void screen_harness::packet(const std::string& records) {
+    manager->post_command(controller_->store().process_packet(utf8_to_wide(records)));
+    run();
+}
+
+void screen_harness::tap_across(const control& c, const std::string& records) {
+    const rect& r = c.get_rect();
+    const int x = r.x + r.w / 2;
+    const int y = r.y + r.h / 2;
+    press(x, y);
+    packet(records);
+    release(x, y);
+}
+
 // --- what the screen shows
 
 int screen_harness::current_panel_id() const {

@@ -165,6 +165,12 @@ public:
     bool tap_text(const std::wstring& text);
     void press(int x, int y);
     void release(int x, int y);
+    // A packet of records (as the dispatch server writes them) taken into the store as the dispatch link takes
+    // one, its mask queued at the manager, then a run: the screens' commands follow from it.
+    void packet(const std::string& records);
+    // A tap whose pen-down and pen-up straddle a packet: pen down at the control's centre, the packet, pen up
+    // there.
+    void tap_across(const control& c, const std::string& records);
 
     // The current panel's id (0 the logo, 2 the main menu, -2 the dialog ...), and the stack's top first.
     int current_panel_id() const;

@@ -316,8 +316,7 @@ TEST(main_menu, taps_open_the_panels_of_the_buttons_drawn) {
     scene.open_menu(true, lists + areas + session(R"("driver-status":0)"));
     for (const tap_case& c : table) {
         SCOPED_TRACE(c.name);
-        scene.manager->post_command(scene.ctl().store().process_packet(utf8_to_wide(session(c.session_fields))));
-        scene.run();
+        scene.packet(session(c.session_fields));
         ASSERT_TRUE(scene.tap_text(c.text));
         ASSERT_EQ(scene.stack_ids().size(), 2u);
         EXPECT_EQ(scene.stack_ids().front(), c.pushed);

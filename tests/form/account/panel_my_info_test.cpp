@@ -217,8 +217,7 @@ TEST_F(account_fixture, rating_totals_of_many_digits_show_whole_inside_the_icon)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(wide_to_utf8(c.total));
-        manager->post_command(ctl().store().process_packet(utf8_to_wide(c.riv)));
-        run();
+        packet(c.riv);
         const drawn_text total = shown(c.total);
         ASSERT_EQ(total.text, c.total) << wide_to_utf8(all_text());
         EXPECT_EQ(total.colour, black);
@@ -300,10 +299,7 @@ TEST_F(account_fixture, rating_rows_show_each_value_against_its_maximum) {
 
 TEST_F(account_fixture, card_and_rating_read_the_store_at_show_only) {
     ASSERT_NO_FATAL_FAILURE(open_account(true));
-    const auto receive = [&](const std::string& packet) {
-        manager->post_command(ctl().store().process_packet(utf8_to_wide(packet)));
-        run();
-    };
+    const auto receive = [&](const std::string& records) { packet(records); };
     manager->push_panel(panel_balance::id);
     run();
     receive(R"({"session-param":{"balance":99.0}})");

@@ -76,9 +76,9 @@ TEST_F(button_pen, follows_the_pen_rule) {
     }
 }
 
-// A pressed button hidden or disabled under the pen: the press ends, so that shown (and enabled) again it is drawn
-// with its normal picture, and the pen-up that follows, which the panel still hands to it, fires nothing; a tap
-// after that works as ever.
+// A pressed button hidden or disabled under the pen: the pen-up that follows, which the panel still hands to it,
+// fires nothing and ends the press, so that shown (and enabled) again it is drawn with its normal picture; a tap
+// after that works as ever. Hidden or disabled and shown again before the pen-up, the press holds.
 struct press_ended_case {
     const char* name;
     std::function<void(button&, bool)> set;
@@ -119,6 +119,14 @@ TEST_F(button_pen, hiding_or_disabling_a_pressed_button_ends_its_press) {
         EXPECT_EQ(centre(), normal) << c.name << ": drawn pressed when shown again";
         tap(150, 130);
         EXPECT_EQ(clicks, 1) << c.name;
+        // Hidden or disabled and shown again before the pen-up, as a screen's refresh does: the press holds.
+        press(150, 130);
+        c.set(*b, false);
+        c.set(*b, true);
+        run();
+        EXPECT_NE(centre(), normal) << c.name << ": not drawn pressed after the refresh";
+        release(150, 130);
+        EXPECT_EQ(clicks, 2) << c.name;
         teardown();
     }
 }
