@@ -90,6 +90,10 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
         take(point);
     }
     take(fix);
+    // The chain went on at one velocity from where the car stood: that tells each speed read, the first too.
+    for (taximeter_point& point : taken_) {
+        point.speed_told_since = start.delivery_time;
+    }
 }
 
 void jump_filter::take(taximeter_point fix) {
@@ -97,9 +101,10 @@ void jump_filter::take(taximeter_point fix) {
         speeds_.note(fix);
         last_speed_known_ = true;
     } else {
-        const std::optional<double> kmh = speeds_.take(fix);
-        fix.speed = kmh ? static_cast<float>(std::min(*kmh, 1e9)) : 0.0f;
-        last_speed_known_ = kmh.has_value();
+        const std::optional<position_speed::reading> read = speeds_.take(fix);
+        fix.speed = read ? static_cast<float>(std::min(read->kmh, 1e9)) : 0.0f;
+        fix.speed_told_since = read ? read->told_since : 0;
+        last_speed_known_ = read.has_value();
     }
     taken_.push_back(fix);
     last_taken_ = fix;

@@ -28,7 +28,7 @@ void position_speed::note(const location& fix) {
     recent_.push_back({fix.latitude, fix.longitude, fix.delivery_time});
 }
 
-std::optional<double> position_speed::take(const location& fix) {
+std::optional<position_speed::reading> position_speed::take(const location& fix) {
     const bool same_place =
         !recent_.empty() && recent_.back().latitude == fix.latitude && recent_.back().longitude == fix.longitude;
     note(fix);
@@ -37,14 +37,15 @@ std::optional<double> position_speed::take(const location& fix) {
         return std::nullopt;
     }
     if (same_place) {
-        return 0.0; // not a centimetre since the fix before: a receiver that holds its place while it stands
+        // not a centimetre since the fix before: a receiver that holds its place while it stands
+        return reading{0.0, fix.delivery_time};
     }
     if (n == 2) {
         location from;
         from.latitude = recent_.front().latitude;
         from.longitude = recent_.front().longitude;
         from.delivery_time = recent_.front().time;
-        return geo_distance(from, fix) / std::max(point_ms_apart(from, fix), 1000.0) * 3600.0;
+        return reading{geo_distance(from, fix) / std::max(point_ms_apart(from, fix), 1000.0) * 3600.0, 0};
     }
     // Metres north and east of the newest fix, seconds after it (so at most 0).
     const double east_scale = earth_radius_m * to_radians * std::cos(fix.latitude * to_radians);
@@ -67,8 +68,9 @@ std::optional<double> position_speed::take(const location& fix) {
         stn += t * ((p.latitude - fix.latitude) * earth_radius_m * to_radians - mean_north);
         ste += t * ((p.longitude - fix.longitude) * east_scale - mean_east);
     }
+    const uint64_t since = recent_.front().time;
     if (!(stt > 0.0)) {
-        return 0.0; // every fix of the span at one time: no motion to read
+        return reading{0.0, since}; // every fix of the span at one time: no motion to read
     }
     const double v_north = stn / stt;
     const double v_east = ste / stt;
@@ -84,9 +86,9 @@ std::optional<double> position_speed::take(const location& fix) {
     const double freedom = static_cast<double>(2 * (n - 2));
     const double squared_speed = v_north * v_north + v_east * v_east; // (m/s)^2
     if (squared_speed * stt / 2.0 <= critical_f(chance, freedom) * scatter / freedom) {
-        return 0.0;
+        return reading{0.0, since};
     }
-    return std::sqrt(squared_speed) * 3.6;
+    return reading{std::sqrt(squared_speed) * 3.6, since};
 }
 
 bool position_speed::leaves_stand(const location& fix) const {

@@ -13,9 +13,10 @@
 //
 //   state            event                      next              speed of the fix
 //   empty            take(fix)                  [fix]             none known
-//   [a]              take(fix)                  [a, fix]          a to fix, over their time apart
+//   [a]              take(fix)                  [a, fix]          a to fix, over their time apart (not told)
 //   [..., a]         take(fix at a's place)     those in span     0 (a receiver holding its place as it stands)
-//   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter
+//   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter,
+//                                                                 told since the oldest of them
 //   any              note(fix)                  those in span, fix (none read: its speed was reported)
 //   any              clear                      empty
 #pragma once
@@ -39,8 +40,14 @@ public:
     // against its scatter about it, with no more than this chance (an F test).
     static constexpr double chance = 0.001;
 
-    // Takes in a fix (after those before it) and returns its speed in km/h; none for the first after a clear.
-    std::optional<double> take(const location& fix);
+    struct reading {
+        double kmh;
+        // The delivery time of the oldest fix the positions tell the speed from (a line through three or more,
+        // or the place held); 0 when they cannot tell it yet (one stretch, the second fix after a clear).
+        uint64_t told_since;
+    };
+    // Takes in a fix (after those before it) and returns its speed; none for the first after a clear.
+    std::optional<reading> take(const location& fix);
     // Takes in a fix whose speed is known (reported): only its position counts for the fixes after it.
     void note(const location& fix);
     // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.

@@ -128,10 +128,35 @@ ride stand_between_drives(double min_m, double max_m, bool waiting) {
     return rows + steady(452, 471, 1510, 10, 36);
 }
 
+// 1.5 km at 40 km/h, braking to a stop in two seconds (a fix at 20 km/h, then one at 0 where the car stops),
+// 200 s standing with the receiver scattering 3 to 6 m, 200 m at 36 km/h; the waiting declared declared_s
+// seconds after the car stopped.
+ride braking_to_a_stand(int64_t declared_s) {
+    constexpr double cruise_m = 40.0 / 3.6;
+    const double stop_m = 150.0 * cruise_m + cruise_m * 0.75;
+    ride rows =
+        steady(1, 150, cruise_m, cruise_m, 40) + fix_at(151, stop_m - cruise_m * 0.25, 20) + fix_at(152, stop_m, 0);
+    if (declared_s == 0) {
+        return rows + action(event::begin_downtime, 152) + scattered_stand(153, 352, stop_m, 3, 6, 11) +
+               steady(353, 372, stop_m + 10, 10, 36);
+    }
+    return rows + scattered_stand(153, 152 + declared_s, stop_m, 3, 6, 11) +
+           action(event::begin_downtime, 152 + declared_s) + scattered_stand(153 + declared_s, 352, stop_m, 3, 6, 12) +
+           steady(353, 372, stop_m + 10, 10, 36);
+}
+
+// The ride's first 200 s standing with the receiver scattering min_m to max_m, the waiting declared as the ride
+// starts, then 200 m at 36 km/h.
+ride waiting_from_the_start(double min_m, double max_m) {
+    return ride{action(event::begin_downtime, 0)} + scattered_stand(1, 200, 0, min_m, max_m, 13) +
+           steady(201, 220, 10, 10, 36);
+}
+
 // The trial's first ride: the receiver of the local trial on tools/gps_receiver/city.route from its start (the
 // stand at the pick-up, two lights), up to the third light; each fix reports the speed from the point before
-// it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up.
-ride trial_first_ride(bool waiting) {
+// it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up, or as
+// the ride starts when the receiver scatters (by min_m to max_m wherever the car stands).
+ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     const char* root = std::getenv("MORVIK_SOURCE_DIR");
     const std::vector<nmea_tools::route_point> route =
         nmea_tools::read_route(std::string(root ? root : ".") + "/tools/gps_receiver/city.route");
@@ -152,9 +177,17 @@ ride trial_first_ride(bool waiting) {
         }
         event row = fix_at(static_cast<int64_t>(i) + 1, north, kmh);
         row.east_m = east;
-        rows.push_back(row);
         last = row;
-        if (waiting && i == 4) {
+        if (kmh == 0.0f && max_m > 0) {
+            const event spot = scattered_stand(row.at_s, row.at_s, 0, min_m, max_m, 100 + static_cast<uint32_t>(i))[0];
+            row.north_m += spot.north_m;
+            row.east_m += spot.east_m;
+        }
+        if (waiting && i == 0 && max_m > 0) {
+            rows.push_back(action(event::begin_downtime, 0));
+        }
+        rows.push_back(row);
+        if (waiting && i == 4 && max_m == 0) {
             rows.push_back(action(event::begin_downtime, row.at_s));
         }
     }
@@ -201,6 +234,18 @@ std::vector<same_ride_case> same_ride_cases() {
          }},
         {"trial_first_ride", [] { return trial_first_ride(false); }},
         {"trial_first_ride_waiting", [] { return trial_first_ride(true); }},
+        {"braking_to_a_stand_waiting_declared_at_the_stop", [] { return braking_to_a_stand(0); },
+         same_ride_case::scattering},
+        {"braking_to_a_stand_waiting_declared_a_second_after", [] { return braking_to_a_stand(1); },
+         same_ride_case::scattering},
+        {"stand_scattering_3_to_10_m_waiting_from_the_start", [] { return waiting_from_the_start(3, 10); },
+         same_ride_case::scattering},
+        {"stand_scattering_20_to_50_m_waiting_from_the_start", [] { return waiting_from_the_start(20, 50); },
+         same_ride_case::no_more},
+        {"trial_first_ride_scattering_3_to_10_m_waiting", [] { return trial_first_ride(true, 3, 10); },
+         same_ride_case::scattering},
+        {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
+         same_ride_case::no_more},
     };
 }
 
@@ -243,6 +288,12 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
         EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
         const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
         EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
+        if (c.match == same_ride_case::same) {
+            // Clean positions: each stretch is priced by distance or by time as the reported speed prices it.
+            EXPECT_NEAR(static_cast<double>(without.charged_distance), static_cast<double>(reported.charged_distance),
+                        static_cast<double>(reported.charged_distance) * 0.01 + 1.0)
+                << both;
+        }
     }
     EXPECT_EQ(without.in_downtime, reported.in_downtime) << both;
     EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 5.0) << both;

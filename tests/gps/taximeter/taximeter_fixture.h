@@ -32,10 +32,14 @@ constexpr double base_longitude = 37.62;
 inline double latitude_at(double metres_north) {
     return base_latitude + metres_north / (6372795.0 * 0.017453292519943295);
 }
-// East of the meridian along the base latitude's circle.
+// Metres along the base latitude's circle that make degrees of longitude.
+inline double longitude_metres(double degrees) {
+    return degrees * 6372795.0 * 0.017453292519943295 * std::cos(base_latitude * 0.017453292519943295);
+}
+// East of the meridian along the base latitude's circle, across the 180th meridian too.
 inline double longitude_at(double metres_east) {
-    return base_longitude +
-           metres_east / (6372795.0 * 0.017453292519943295 * std::cos(base_latitude * 0.017453292519943295));
+    const double longitude = base_longitude + metres_east / longitude_metres(1.0);
+    return longitude > 180.0 ? longitude - 360.0 : longitude;
 }
 
 struct tariff_recipe {
