@@ -141,9 +141,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         last_speed_known_ ? std::optional<double>(static_cast<double>(last->speed)) : std::nullopt;
     if (fits(*last, fix, judge_kmh)) {
         if (!held_.empty()) {
-            log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
-                                     L" location(s) dropped, the receiver jumped " +
-                                     stretch_text(*last, held_.front()) + L" and came back");
+            log_dropped(*last, fix, L" and came back");
             held_.clear();
         } else if (!fix.speed_reported && judge_kmh == 0.0 && speeds_.leaves_stand(fix)) {
             // A car driving off, or the receiver's scatter: the next fix tells.
@@ -161,9 +159,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     if (!held_.empty() && stretch_beyond_any_car(geo_distance(held_.back(), fix), held_.back(), fix)) {
         // Another place again: the fixes held so far settled nowhere.
-        log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
-                                 L" location(s) dropped, the receiver jumped " + stretch_text(*last, held_.front()) +
-                                 L" and on elsewhere");
+        log_dropped(*last, fix, L" and on elsewhere");
         held_.clear();
     }
     held_.push_back(fix);
@@ -183,6 +179,16 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         take(point);
     }
     return taken_;
+}
+
+void jump_filter::log_dropped(const taximeter_point& last, const taximeter_point& fix, const wchar_t* after) {
+    dropped_log_.happened();
+    const auto now = static_cast<uint32_t>(fix.delivery_time);
+    if (dropped_log_.may_log(now)) {
+        log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
+                                 L" location(s) dropped, the receiver jumped " + stretch_text(last, held_.front()) +
+                                 after + dropped_log_.logged(now, L"jumps"));
+    }
 }
 
 void jump_filter::clear() {

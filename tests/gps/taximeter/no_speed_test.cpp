@@ -274,7 +274,10 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     const same_ride_case& c = GetParam();
     const ride rows = c.rows();
     const figures reported = price(rows, L"A1");
+    zel::test::log_capture log;
     const figures without = price(fixes_without_speed(rows), L"A2");
+    // A receiver that keeps jumping and coming back is told of at most once a minute.
+    EXPECT_LE(count_of(log.text(), "receiver jumped"), 1u + static_cast<size_t>(rows.back().at_s / 60)) << log.text();
     const std::string both = "without speed: " + std::to_string(without.total) + " for " +
                              std::to_string(without.distance) + " m (" + std::to_string(without.charged_distance) +
                              " m charged), waiting " + std::to_string(without.downtime_s) +
