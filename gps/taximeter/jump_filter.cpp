@@ -49,11 +49,9 @@ namespace {
 
 // Metres a second north and east from a to b, over their times apart (at least a second).
 std::pair<double, double> velocity(const location& a, const location& b) {
-    constexpr double metres_a_degree = earth_radius_m * to_radians;
     const double seconds = std::max(point_ms_apart(a, b), 1000.0) / 1000.0;
-    const double north = (b.latitude - a.latitude) * metres_a_degree;
-    const double east = (b.longitude - a.longitude) * metres_a_degree * std::cos(a.latitude * to_radians);
-    return {north / seconds, east / seconds};
+    const metres_offset offset = offset_metres(a, b);
+    return {offset.north / seconds, offset.east / seconds};
 }
 
 } // namespace

@@ -22,11 +22,13 @@
 #pragma once
 
 #include "gps/location.h"
+#include "gps/taximeter/geo_distance.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace zel::gps {
 
@@ -51,16 +53,15 @@ public:
     // Takes in a fix whose speed is known (reported): only its position counts for the fixes after it.
     void note(const location& fix);
     // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.
-    bool leaves_stand(const location& fix) const;
+    bool leaves_stand(const location& fix);
     void clear();
 
 private:
-    struct timed_position {
-        double latitude;
-        double longitude;
-        uint64_t time; // delivery time, ms
-    };
-    std::deque<timed_position> recent_;
+    // offsets_ := each fix taken in, in metres from fix.
+    void project(const location& fix);
+
+    std::deque<location> recent_;
+    std::vector<metres_offset> offsets_; // project's, kept to spare an allocation a fix
 };
 
 } // namespace zel::gps

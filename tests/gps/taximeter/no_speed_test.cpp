@@ -194,6 +194,16 @@ ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     return rows;
 }
 
+// 2.5 km east at 60 km/h along the base latitude's circle, across the 180th meridian halfway.
+ride across_the_180th_meridian() {
+    const double to_180_m = longitude_metres(180.0 - base_longitude) - 1250.0;
+    ride rows;
+    for (int64_t t = 1; t <= 150; ++t) {
+        rows.push_back(fix_off(t, 0, to_180_m + 60.0 / 3.6 * static_cast<double>(t), 60));
+    }
+    return rows;
+}
+
 // A ride without speed but its actions: the rows whose speed is reported lose it.
 ride fixes_without_speed(ride rows) {
     for (event& row : rows) {
@@ -246,6 +256,7 @@ std::vector<same_ride_case> same_ride_cases() {
          same_ride_case::scattering},
         {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
          same_ride_case::no_more},
+        {"across_the_180th_meridian", across_the_180th_meridian},
     };
 }
 
