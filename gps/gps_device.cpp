@@ -178,6 +178,7 @@ gps_fix gps_device::read_serial() {
     reading.speed_reported = speed_fresh;
     reading.fix = nmea.fix;
     reading.fix_3d = nmea.fix_3d;
+    reading.positions = nmea.positions;
     return reading;
 }
 

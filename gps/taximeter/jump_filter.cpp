@@ -110,6 +110,11 @@ void jump_filter::take(taximeter_point fix) {
 
 std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, const taximeter_point* last_kept) {
     taken_.clear();
+    if (fix.position_repeated && !fix.speed_reported && last_taken_) {
+        // No new reading, the last one read again: it tells nothing of the car (a fix at the very place of the
+        // one before would read a car standing). The speed is read on from the receiver's next reading.
+        return taken_;
+    }
     if (!last_taken_) {
         // Nothing taken in since the clear: the speed is read on from the last kept point (a restored ride's),
         // whose own speed the dump kept.

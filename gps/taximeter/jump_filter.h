@@ -26,6 +26,8 @@
 // keeps, and the speed is read on from that point.
 //
 //   state         event                                                        next
+//   any           a fix without speed that repeats the source's last reading,  unchanged; nothing taken (the speed
+//                 something taken in since the clear                           is read from the readings alone)
 //   none held     a fix, nothing taken in or kept yet, or it fits the last     none held; the fix is taken
 //   none held     a fix without speed that fits, the last taken in standing    waiting [fix]
 //                 (speed 0), but lies clearly beyond the scatter there

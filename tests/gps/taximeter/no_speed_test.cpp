@@ -204,6 +204,31 @@ ride across_the_180th_meridian() {
     return rows;
 }
 
+// The ride from a receiver that sends a reading every 3 to 5 s, read every second: each row between its readings
+// repeats the last reading (its position and speed).
+ride read_every_3_to_5_s(const ride& rows) {
+    constexpr int64_t gaps_s[] = {3, 4, 5, 4};
+    ride out;
+    const event* reading = nullptr;
+    int64_t next_s = 0;
+    size_t gap = 0;
+    for (const event& row : rows) {
+        if (row.kind != event::fix || reading == nullptr || row.at_s >= next_s) {
+            if (row.kind == event::fix) {
+                reading = &row;
+                next_s = row.at_s + gaps_s[gap++ % std::size(gaps_s)];
+            }
+            out.push_back(row);
+            continue;
+        }
+        event repeat = *reading;
+        repeat.at_s = row.at_s;
+        repeat.repeated = true;
+        out.push_back(repeat);
+    }
+    return out;
+}
+
 // A ride without speed but its actions: the rows whose speed is reported lose it.
 ride fixes_without_speed(ride rows) {
     for (event& row : rows) {
@@ -224,8 +249,10 @@ struct same_ride_case {
     // within a few seconds; the distance within 1 % on clean positions, within 2 % where the receiver scatters
     // (the scatter's hops in the first seconds of a stand, before the positions show that the car stands, are
     // thinned otherwise than a reported 0 thins them); and where it scatters tens of metres, a total no more than
-    // the reported receiver's (the distance is then mostly hops of the scatter, for either receiver).
-    enum { same, scattering, no_more } match = same;
+    // the reported receiver's (the distance is then mostly hops of the scatter, for either receiver); within 2 %
+    // too where the readings repeat (the reported receiver's new reading after a repeat covers seconds of the
+    // drive in one, and is now and then held back as a jump).
+    enum { same, scattering, no_more, repeating } match = same;
 };
 
 std::vector<same_ride_case> same_ride_cases() {
@@ -257,6 +284,8 @@ std::vector<same_ride_case> same_ride_cases() {
         {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
          same_ride_case::no_more},
         {"across_the_180th_meridian", across_the_180th_meridian},
+        {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
+         same_ride_case::repeating},
     };
 }
 
