@@ -82,8 +82,7 @@ bool jump_filter::drives_off(const taximeter_point& last, std::span<const taxime
 void jump_filter::drive_off_from(const taximeter_point& from, std::span<const taximeter_point> chain,
                                  const taximeter_point& fix) {
     const taximeter_point start = from; // from may be last_taken_, which take() replaces
-    speeds_.clear();
-    speeds_.note(start);
+    speeds_.drive_off(start);
     for (const taximeter_point& point : chain) {
         take(point);
     }

@@ -194,6 +194,38 @@ ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     return rows;
 }
 
+// Four lights of 40 s on a drive at 60 km/h, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
+// car does: a fix a second, each reporting the car's speed at that moment.
+ride four_lights() {
+    struct leg {
+        double seconds;
+        double acceleration; // m/s^2
+    };
+    constexpr double cruise = 60.0 / 3.6;
+    std::vector<leg> legs{{30, 0}};
+    for (int light = 0; light < 4; ++light) {
+        legs.insert(legs.end(), {{cruise / 2.5, -2.5}, {40, 0}, {cruise / 2.0, 2.0}, {30, 0}});
+    }
+    ride rows;
+    double north = 0.0, speed = cruise, at = 0.0;
+    int64_t t = 1;
+    for (const leg& l : legs) {
+        const double end = at + l.seconds;
+        for (; static_cast<double>(t) <= end; ++t) {
+            const double dt = static_cast<double>(t) - at;
+            north += speed * dt + l.acceleration * dt * dt / 2.0;
+            speed += l.acceleration * dt;
+            at = static_cast<double>(t);
+            rows.push_back(fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6)));
+        }
+        const double dt = end - at;
+        north += speed * dt + l.acceleration * dt * dt / 2.0;
+        speed = std::max(speed + l.acceleration * dt, 0.0);
+        at = end;
+    }
+    return rows;
+}
+
 // 2.5 km east at 60 km/h along the base latitude's circle, across the 180th meridian halfway.
 ride across_the_180th_meridian() {
     const double to_180_m = longitude_metres(180.0 - base_longitude) - 1250.0;
@@ -286,6 +318,7 @@ std::vector<same_ride_case> same_ride_cases() {
         {"across_the_180th_meridian", across_the_180th_meridian},
         {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
          same_ride_case::repeating},
+        {"four_lights_braking_and_driving_off_as_a_car_does", four_lights},
     };
 }
 
