@@ -25,6 +25,7 @@ void feed_taximeter(zel::gps::taximeter& meter, const zel::gps::location& fix) {
     copy.speed = fix.speed;
     copy.speed_reported = fix.speed_reported;
     copy.delivery_time = fix.delivery_time;
+    copy.position_repeated = fix.position_repeated;
     meter.on_location(copy);
 }
 

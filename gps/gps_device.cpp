@@ -178,30 +178,25 @@ gps_fix gps_device::read_serial() {
     reading.speed_reported = speed_fresh;
     reading.fix = nmea.fix;
     reading.fix_3d = nmea.fix_3d;
+    reading.positions = nmea.positions;
     return reading;
 }
 
 void gps_device::note_speed_age(bool stale, uint32_t age_ms) {
     if (stale != speed_stale_) {
         speed_stale_ = stale;
-        ++speed_changes_;
+        speed_log_.happened();
     }
     const uint32_t now = clock::tick_ms();
-    if (speed_stale_ == speed_stale_logged_ || (speed_logged_ && now - speed_log_tick_ < speed_log_interval_ms)) {
+    if (speed_stale_ == speed_stale_logged_ || !speed_log_.may_log(now)) {
         return;
     }
     std::wstring line = speed_stale_ ? L"GPS: the receiver's speed is " + std::to_wstring(age_ms / 1000) +
                                            L" s old (no RMC with a speed since): its fixes go on without speed "
                                            L"until one comes"
                                      : std::wstring(L"GPS: the receiver's RMC speed comes again and is used");
-    if (speed_changes_ > 1) {
-        line += L" (" + std::to_wstring(speed_changes_) + L" changes since the last line)";
-    }
-    log(logger::warning, line);
+    log(logger::warning, line + speed_log_.logged(now, L"changes"));
     speed_stale_logged_ = speed_stale_;
-    speed_logged_ = true;
-    speed_log_tick_ = now;
-    speed_changes_ = 0;
 }
 
 void gps_device::poll_thread() {

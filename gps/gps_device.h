@@ -15,6 +15,7 @@
 // interval has passed, if the state still differs from the last line, with the number of changes in between.
 #pragma once
 
+#include "foundation/log_limiter.h"
 #include "gps/fix_source.h"
 #include "gps/gps_api.h"
 #include "gps/gps_timing.h"
@@ -82,9 +83,7 @@ private:
     // The RMC speed's age as the poll thread last read it and as the log last told it; the poll thread's own.
     bool speed_stale_ = false;
     bool speed_stale_logged_ = false;
-    bool speed_logged_ = false; // a line about the speed's age has been logged
-    uint32_t speed_log_tick_ = 0;
-    uint32_t speed_changes_ = 0; // changes since the last line
+    log_limiter speed_log_{speed_log_interval_ms}; // the changes since the last line about the speed's age
 };
 
 } // namespace zel::gps

@@ -19,6 +19,9 @@ struct gps_fix {
     bool speed_reported = true; // false when the source gives no speed: speed is then 0 and means nothing
     uint8_t fix = 0;            // 1 when the source reports a position fix
     uint8_t fix_3d = 0;         // 1 when the fix is three-dimensional
+    // The serial receiver's count of the positions it sent (nmea_fix::positions): a reading with the count of the
+    // one before repeats that one's position. 0 when the source counts none (gpsd).
+    uint32_t positions = 0;
 };
 
 // A source that has said nothing new for this long has no fix: a silent or unplugged receiver, or a gpsd that

@@ -82,6 +82,8 @@ void gps_manager::refresh_once() {
     next.gps_time = reading.gps_time;
     next.satellites = reading.satellites;
     next.course = gps_course(previous_, next);
+    next.position_repeated = reading.positions != 0 && reading.positions == last_positions_;
+    last_positions_ = reading.positions;
     if (next.accuracy < course_accuracy) {
         previous_ = next;
     }

@@ -1,6 +1,7 @@
 // The program's single GPS service. Once a refresh period it copies the reading of its fix source (the
 // gps_device), turns it into a location, gives it the course from the last accurate location, and calls every
-// subscriber with it on the refresh thread. A subscriber that throws is logged and the others still run.
+// subscriber with it on the refresh thread. A subscriber that throws is logged and the others still run. A
+// location whose reading repeats the source's last position (the serial receiver sent none since) says so.
 //
 // Locks: the service's lock guards the subscriber list and the last location; subscribers are called from a
 // copy of the list without it, so a subscriber may subscribe or read the last location. The refresh lock keeps
@@ -66,8 +67,9 @@ private:
     std::vector<subscriber> subscribers_;
     location last_;
     std::mutex refresh_lock_;
-    location previous_; // the last location with accuracy below 8.0; refresh lock
-    manual_event stop_; // "refresh_thread_event_stop"
+    location previous_;           // the last location with accuracy below 8.0; refresh lock
+    uint32_t last_positions_ = 0; // the last reading's count of positions sent (gps_fix::positions); refresh lock
+    manual_event stop_;           // "refresh_thread_event_stop"
     std::thread refresh_;
 };
 

@@ -17,6 +17,9 @@ struct location {
     int32_t satellites = 0;
     int32_t course = 0; // whole degrees 0..360, clockwise from north
     uint8_t flag = 0;   // 2 in the controller's copy while the driver has a current order
+    // The source sent no new position since the location before: this one repeats that one's (a receiver that
+    // sends a reading every few seconds, read every second). Not a receiver that stands: its fixes are new.
+    bool position_repeated = false;
 };
 
 } // namespace zel::gps

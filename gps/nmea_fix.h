@@ -41,6 +41,10 @@ struct nmea_fix {
     // When the last GGA or RMC arrived (clock::tick_ms), so that a receiver gone silent counts as no fix.
     bool heard = false;
     uint32_t position_tick = 0;
+    // The positions heard, counted on: a GGA or RMC starts a new one unless it carries the UTC time of the last
+    // position sentence (the GGA and RMC of one reading count once), so that a reader that comes again before
+    // the receiver's next reading can tell that it reads the same one.
+    uint32_t positions = 0;
     // When the last RMC that carried a speed arrived (clock::tick_ms): a receiver whose RMC stopped while its GGA
     // goes on (re-set, or sending RMC at a lower rate) would otherwise report that speed for ever.
     uint32_t speed_tick = 0;

@@ -291,6 +291,17 @@ void apply_position(nmea_fix& fix, const nmea_field<double>& latitude, const nme
     }
 }
 
+// A position sentence at time: a new reading unless it carries the time of the last position sentence.
+void count_position(nmea_fix& fix, const nmea_field<nmea_time>& time) {
+    const nmea_time& last = fix.time;
+    const bool same_reading = fix.positions != 0 && !time.missing && time.value.hour == last.hour &&
+                              time.value.minute == last.minute && time.value.second == last.second &&
+                              time.value.millisecond == last.millisecond;
+    if (!same_reading) {
+        ++fix.positions;
+    }
+}
+
 } // namespace
 
 extract_result extract_sentence(std::string& buffer, std::string& sentence) {
@@ -398,6 +409,7 @@ int nmea_type(const nmea_sentence& sentence) {
 
 void apply_sentence(nmea_fix& fix, const nmea_sentence& sentence) {
     if (const auto* gga = std::get_if<nmea_gga>(&sentence)) {
+        count_position(fix, gga->time);
         apply_position(fix, gga->latitude, gga->longitude);
         fix.satellites = gga->satellites.missing ? 0 : gga->satellites.value;
         fix.altitude = gga->altitude.missing ? 0.0 : gga->altitude.value;
@@ -409,6 +421,7 @@ void apply_sentence(nmea_fix& fix, const nmea_sentence& sentence) {
             fix.valid = 0;
         }
     } else if (const auto* rmc = std::get_if<nmea_rmc>(&sentence)) {
+        count_position(fix, rmc->time);
         apply_position(fix, rmc->latitude, rmc->longitude);
         if (!rmc->time.missing) {
             fix.time = rmc->time.value;

@@ -12,4 +12,13 @@ inline constexpr double to_radians = 0.017453292519943295;
 
 double geo_distance(const location& a, const location& b);
 
+// Metres north and east from `from` to `to` on the same sphere, east along from's latitude circle; the longitudes
+// apart are taken the short way, across the 180th meridian when that is shorter. For fixes a few hundred metres
+// apart (the speed read from positions, a car driving off).
+struct metres_offset {
+    double north;
+    double east;
+};
+metres_offset offset_metres(const location& from, const location& to);
+
 } // namespace zel::gps

@@ -49,11 +49,9 @@ namespace {
 
 // Metres a second north and east from a to b, over their times apart (at least a second).
 std::pair<double, double> velocity(const location& a, const location& b) {
-    constexpr double metres_a_degree = earth_radius_m * to_radians;
     const double seconds = std::max(point_ms_apart(a, b), 1000.0) / 1000.0;
-    const double north = (b.latitude - a.latitude) * metres_a_degree;
-    const double east = (b.longitude - a.longitude) * metres_a_degree * std::cos(a.latitude * to_radians);
-    return {north / seconds, east / seconds};
+    const metres_offset offset = offset_metres(a, b);
+    return {offset.north / seconds, offset.east / seconds};
 }
 
 } // namespace
@@ -84,12 +82,15 @@ bool jump_filter::drives_off(const taximeter_point& last, std::span<const taxime
 void jump_filter::drive_off_from(const taximeter_point& from, std::span<const taximeter_point> chain,
                                  const taximeter_point& fix) {
     const taximeter_point start = from; // from may be last_taken_, which take() replaces
-    speeds_.clear();
-    speeds_.note(start);
+    speeds_.drive_off(start);
     for (const taximeter_point& point : chain) {
         take(point);
     }
     take(fix);
+    // The chain went on at one velocity from where the car stood: that tells each speed read, the first too.
+    for (taximeter_point& point : taken_) {
+        point.speed_told_since = start.delivery_time;
+    }
 }
 
 void jump_filter::take(taximeter_point fix) {
@@ -97,9 +98,10 @@ void jump_filter::take(taximeter_point fix) {
         speeds_.note(fix);
         last_speed_known_ = true;
     } else {
-        const std::optional<double> kmh = speeds_.take(fix);
-        fix.speed = kmh ? static_cast<float>(std::min(*kmh, 1e9)) : 0.0f;
-        last_speed_known_ = kmh.has_value();
+        const std::optional<position_speed::reading> read = speeds_.take(fix);
+        fix.speed = read ? static_cast<float>(std::min(read->kmh, 1e9)) : 0.0f;
+        fix.speed_told_since = read ? read->told_since : 0;
+        last_speed_known_ = read.has_value();
     }
     taken_.push_back(fix);
     last_taken_ = fix;
@@ -107,6 +109,11 @@ void jump_filter::take(taximeter_point fix) {
 
 std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, const taximeter_point* last_kept) {
     taken_.clear();
+    if (fix.position_repeated && !fix.speed_reported && last_taken_) {
+        // No new reading, the last one read again: it tells nothing of the car (a fix at the very place of the
+        // one before would read a car standing). The speed is read on from the receiver's next reading.
+        return taken_;
+    }
     if (!last_taken_) {
         // Nothing taken in since the clear: the speed is read on from the last kept point (a restored ride's),
         // whose own speed the dump kept.
@@ -136,9 +143,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         last_speed_known_ ? std::optional<double>(static_cast<double>(last->speed)) : std::nullopt;
     if (fits(*last, fix, judge_kmh)) {
         if (!held_.empty()) {
-            log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
-                                     L" location(s) dropped, the receiver jumped " +
-                                     stretch_text(*last, held_.front()) + L" and came back");
+            log_dropped(*last, fix, L" and came back");
             held_.clear();
         } else if (!fix.speed_reported && judge_kmh == 0.0 && speeds_.leaves_stand(fix)) {
             // A car driving off, or the receiver's scatter: the next fix tells.
@@ -156,9 +161,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     if (!held_.empty() && stretch_beyond_any_car(geo_distance(held_.back(), fix), held_.back(), fix)) {
         // Another place again: the fixes held so far settled nowhere.
-        log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
-                                 L" location(s) dropped, the receiver jumped " + stretch_text(*last, held_.front()) +
-                                 L" and on elsewhere");
+        log_dropped(*last, fix, L" and on elsewhere");
         held_.clear();
     }
     held_.push_back(fix);
@@ -178,6 +181,16 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         take(point);
     }
     return taken_;
+}
+
+void jump_filter::log_dropped(const taximeter_point& last, const taximeter_point& fix, const wchar_t* after) {
+    dropped_log_.happened();
+    const auto now = static_cast<uint32_t>(fix.delivery_time);
+    if (dropped_log_.may_log(now)) {
+        log(logger::warning, L"taximeter: " + std::to_wstring(held_.size()) +
+                                 L" location(s) dropped, the receiver jumped " + stretch_text(last, held_.front()) +
+                                 after + dropped_log_.logged(now, L"jumps"));
+    }
 }
 
 void jump_filter::clear() {

@@ -19,13 +19,15 @@
 // time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the
 // dump is measured as it was); after a long gap it is charged.
 //
-// Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, and the
-// positions the speed is read from. No lock and no thread of its own: the taximeter calls it under its state lock. None
-// of them is in the dump: a restart forgets them, and the first fixes after it are judged against the last point the
-// dump kept, whose speed (reported, or read from the positions) the dump keeps, and the speed is read on from
-// that point.
+// Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, the
+// positions the speed is read from, and the limit on its lines about dropped fixes. No lock and no thread of its own:
+// the taximeter calls it under its state lock. None of them is in the dump: a restart forgets them, and the first fixes
+// after it are judged against the last point the dump kept, whose speed (reported, or read from the positions) the dump
+// keeps, and the speed is read on from that point.
 //
 //   state         event                                                        next
+//   any           a fix without speed that repeats the source's last reading,  unchanged; nothing taken (the speed
+//                 something taken in since the clear                           is read from the readings alone)
 //   none held     a fix, nothing taken in or kept yet, or it fits the last     none held; the fix is taken
 //   none held     a fix without speed that fits, the last taken in standing    waiting [fix]
 //                 (speed 0), but lies clearly beyond the scatter there
@@ -43,6 +45,7 @@
 //                                                                              taken in
 #pragma once
 
+#include "foundation/log_limiter.h"
 #include "gps/location.h"
 #include "gps/taximeter/position_speed.h"
 #include "gps/taximeter/taximeter_point.h"
@@ -98,6 +101,11 @@ private:
                         const taximeter_point& fix);
     // Adds the fix to the taken ones, with its speed read from the positions when it reports none.
     void take(taximeter_point fix);
+    // Logs the held fixes dropped, judged from last, at most once a minute of fixes (a receiver that scatters
+    // jumps and comes back again and again); after tells how the receiver went on.
+    void log_dropped(const taximeter_point& last, const taximeter_point& fix, const wchar_t* after);
+
+    static constexpr uint32_t dropped_log_interval_ms = 60000;
 
     std::vector<taximeter_point> held_;
     std::vector<taximeter_point> taken_;
@@ -106,6 +114,7 @@ private:
     std::optional<taximeter_point> leaving_;
     bool last_speed_known_ = false; // last_taken_'s speed is a reading (reported, or from its positions)
     position_speed speeds_;
+    log_limiter dropped_log_{dropped_log_interval_ms}; // on the fixes' delivery times; a clear keeps it
 };
 
 } // namespace zel::gps

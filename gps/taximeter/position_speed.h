@@ -5,27 +5,38 @@
 // speed is 0. A standing receiver's fixes wander a few metres (tens among tall houses) from one second to the
 // next: read a second at a time that is 20 to 100 km/h, read over the span it is no motion at all. A car that
 // drives is on its line to the metre, so a drive reads its speed at once, a few seconds late when it changes. A fix
-// at the very place of the one before reads 0 at once: many receivers hold their place while they stand.
+// at the very place of the one before reads 0 at once: many receivers hold their place while they stand. A car
+// that drives off accelerates: its fixes bend away from a line, which the line's test reads as scatter. So once the
+// jump filter sees a drive-off, the fixes of the stand measure the receiver's scatter, and while the place the car
+// left is in the span the speed is the slope at the newest fix of a curve that allows for acceleration, when
+// the stand's scatter could not show it.
 //
 // Owns the fixes taken in within span_ms of the newest, and at least the last min_fixes (so that after a gap the
-// speed is the average over the gap). No lock and no thread of its own: the jump filter, its only user,
-// runs under the taximeter's state lock.
+// speed is the average over the gap), and the scatter of the last stand driven off from. No lock and no thread of its
+// own: the jump filter, its only user, runs under the taximeter's state lock.
 //
 //   state            event                      next              speed of the fix
 //   empty            take(fix)                  [fix]             none known
-//   [a]              take(fix)                  [a, fix]          a to fix, over their time apart
+//   [a]              take(fix)                  [a, fix]          a to fix, over their time apart (not told)
 //   [..., a]         take(fix at a's place)     those in span     0 (a receiver holding its place as it stands)
-//   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter
+//   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter,
+//                                                                 told since the oldest of them; while the
+//                                                                 oldest is a stand driven off from, the curve's
+//                                                                 when it lies beyond that stand's scatter
+//   stand [s...]     drive_off(from)            [from]            (the scatter of s... kept)
 //   any              note(fix)                  those in span, fix (none read: its speed was reported)
-//   any              clear                      empty
+//   any              clear                      empty, no stand
 #pragma once
 
 #include "gps/location.h"
+#include "gps/taximeter/geo_distance.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zel::gps {
 
@@ -39,21 +50,45 @@ public:
     // against its scatter about it, with no more than this chance (an F test).
     static constexpr double chance = 0.001;
 
-    // Takes in a fix (after those before it) and returns its speed in km/h; none for the first after a clear.
-    std::optional<double> take(const location& fix);
+    struct reading {
+        double kmh;
+        // The delivery time of the oldest fix the positions tell the speed from (a line through three or more,
+        // or the place held); 0 when they cannot tell it yet (one stretch, the second fix after a clear).
+        uint64_t told_since;
+    };
+    // Takes in a fix (after those before it) and returns its speed; none for the first after a clear.
+    std::optional<reading> take(const location& fix);
     // Takes in a fix whose speed is known (reported): only its position counts for the fixes after it.
     void note(const location& fix);
     // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.
-    bool leaves_stand(const location& fix) const;
+    bool leaves_stand(const location& fix);
+    // The car drives off from `from`: the fixes taken in (the stand) measure the receiver's scatter, and the speed is
+    // read on from `from` alone.
+    void drive_off(const location& from);
     void clear();
 
 private:
-    struct timed_position {
-        double latitude;
-        double longitude;
-        uint64_t time; // delivery time, ms
+    // offsets_ := each fix taken in, in metres from fix.
+    void project(const location& fix);
+    // While the place the car drove off from is the oldest fix taken in: the speed at fix (the newest) along a curve
+    // through the fixes that allows for the car's acceleration, when it lies clearly beyond what the stand's scatter
+    // would show (an F test); none otherwise, and the line reads it. Takes take()'s mean time (seconds from fix) and
+    // sum of squared times about it; reads offsets_ (projected to fix).
+    std::optional<double> driving_off_kmh(const location& fix, double mean_t, double stt);
+    // The mean of offsets_ and their squared metres about it, both directions.
+    std::pair<metres_offset, double> stood() const;
+
+    // The scatter measured where the car stood before it drove off: squared metres per direction and fix, with
+    // its degrees of freedom; left_at is the delivery time of the fix it drove off from.
+    struct stand {
+        double variance;
+        double freedom;
+        uint64_t left_at;
     };
-    std::deque<timed_position> recent_;
+    std::optional<stand> stand_;
+
+    std::deque<location> recent_;
+    std::vector<metres_offset> offsets_; // project's, kept to spare an allocation a fix
 };
 
 } // namespace zel::gps

@@ -253,8 +253,13 @@ void taximeter::on_location(const location& fix) {
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
             }
-            // 20 km/h is fixed, not the tariff's speed limit.
-            if (downtime_open_ && (taken.speed > 20.0f || geo_distance(downtime_start_point_, taken) > 300.0)) {
+            // 20 km/h is fixed, not the tariff's speed limit. A speed read from positions counts only when they
+            // tell it from fixes since the waiting began: before that it is the motion the car stopped from (the
+            // positions' speed lags a stop), or one stretch of a standing receiver's scatter.
+            const bool speed_counts =
+                taken.speed_reported || (taken.speed_told_since != 0 && taken.speed_told_since >= downtime_begin_);
+            if (downtime_open_ &&
+                ((speed_counts && taken.speed > 20.0f) || geo_distance(downtime_start_point_, taken) > 300.0)) {
                 end_downtime();
             }
         }

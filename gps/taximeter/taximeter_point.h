@@ -16,6 +16,9 @@ struct taximeter_point : location {
     float time_cost_at_point = 0.0f; // time cost accumulated up to here
     float distance_cost_at_point = 0.0f;
     uint8_t split = 0; // this point's stretch was split between distance and time by speed
+    // A speed read from the positions (none reported): the delivery time of the oldest fix they tell it from;
+    // 0 when they cannot tell it yet. Never saved: only the fixes as they come read it.
+    uint64_t speed_told_since = 0;
 
     // Distance to the next point, remembered with that point's position so that a later walk of the ride
     // does not compute it again (taximeter::cached_distance); never saved.

@@ -127,6 +127,24 @@ TEST(gps_manager, course_comes_from_the_last_accurate_location) {
     EXPECT_EQ(gps.step(reading(55.001, 37.0, 2.0f)).course, 270);
 }
 
+// A reading with the count of positions of the one before repeats its position (a receiver read again before its
+// next reading); a new reading at the same place (a receiver standing) does not, nor a source that counts none.
+TEST(gps_manager, a_location_that_repeats_the_sources_last_position_says_so) {
+    manual_clock clock;
+    stepped_service gps;
+    auto counted = [](uint32_t positions) {
+        gps_fix fix = reading(55.0, 37.0, 2.0f);
+        fix.positions = positions;
+        return fix;
+    };
+    EXPECT_FALSE(gps.step(counted(0)).position_repeated);
+    EXPECT_FALSE(gps.step(counted(0)).position_repeated);
+    EXPECT_FALSE(gps.step(counted(1)).position_repeated);
+    EXPECT_TRUE(gps.step(counted(1)).position_repeated);
+    EXPECT_TRUE(gps.step(counted(1)).position_repeated);
+    EXPECT_FALSE(gps.step(counted(2)).position_repeated);
+}
+
 TEST(gps_manager, a_failing_subscriber_is_logged_and_the_others_still_run) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe2(pipe_fds, O_NONBLOCK), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zel::gps {
@@ -393,6 +394,25 @@ TEST(nmea_apply, positions_the_receiver_calls_void_are_no_fix) {
         // The next sentence decides afresh.
         apply_sentence(fix, *parse(rmc));
         EXPECT_EQ(fix.valid, 1) << c.line;
+    }
+}
+
+// The GGA and RMC of one reading (one UTC time) count one position; a new time, or none, counts a new one.
+TEST(nmea_apply, positions_are_counted_by_their_time) {
+    nmea_fix fix;
+    const std::pair<const char*, uint32_t> steps[] = {
+        {"GPGGA,120000.00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", 1},
+        {"GPRMC,120000.00,A,5545.1234,N,03737.5678,E,,,150624,,,A", 1},
+        {"GPGGA,120000.00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", 1},
+        {"GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5", 1},
+        {"GPGGA,120004.00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", 2},
+        {"GPRMC,120004.00,A,5545.1234,N,03737.5678,E,,,150624,,,A", 2},
+        {"GPRMC,120004.50,A,5545.1234,N,03737.5678,E,,,150624,,,A", 3},
+        {"GPGGA,,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", 4},
+    };
+    for (const auto& [line, positions] : steps) {
+        apply_sentence(fix, *parse(nmea_line(line)));
+        EXPECT_EQ(fix.positions, positions) << line;
     }
 }
 

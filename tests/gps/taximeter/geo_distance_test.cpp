@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zel::gps {
 namespace {
 
@@ -22,6 +24,19 @@ TEST(geo_distance, uses_the_designs_sphere) {
         EXPECT_DOUBLE_EQ(geo_distance(a, b), geo_distance(b, a));
     }
     EXPECT_NEAR(geo_distance(at(0.0, 179.9), at(0.0, -179.9)), 0.2 * 6372795.0 * 0.017453292519943295, 1e-3);
+}
+
+// The offsets the speed read from positions and a car's drive-off use: on the same sphere, and the short way
+// across the 180th meridian as well as anywhere else.
+TEST(geo_distance, offsets_in_metres_agree_with_the_distance_across_the_180th_meridian) {
+    const std::pair<location, location> pairs[] = {{at(55.75, 37.62), at(55.7509, 37.6215)},
+                                                   {at(55.75, 179.9995), at(55.7503, -179.999)},
+                                                   {at(-20.0, -179.9998), at(-20.0004, 179.9991)}};
+    for (const auto& [a, b] : pairs) {
+        const metres_offset offset = offset_metres(a, b);
+        EXPECT_NEAR(std::hypot(offset.north, offset.east), geo_distance(a, b), geo_distance(a, b) * 1e-3);
+        EXPECT_EQ(offset.east > 0.0, (a.longitude < b.longitude) == (std::abs(b.longitude - a.longitude) < 180.0));
+    }
 }
 
 } // namespace

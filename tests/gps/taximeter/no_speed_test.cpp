@@ -128,10 +128,35 @@ ride stand_between_drives(double min_m, double max_m, bool waiting) {
     return rows + steady(452, 471, 1510, 10, 36);
 }
 
+// 1.5 km at 40 km/h, braking to a stop in two seconds (a fix at 20 km/h, then one at 0 where the car stops),
+// 200 s standing with the receiver scattering 3 to 6 m, 200 m at 36 km/h; the waiting declared declared_s
+// seconds after the car stopped.
+ride braking_to_a_stand(int64_t declared_s) {
+    constexpr double cruise_m = 40.0 / 3.6;
+    const double stop_m = 150.0 * cruise_m + cruise_m * 0.75;
+    ride rows =
+        steady(1, 150, cruise_m, cruise_m, 40) + fix_at(151, stop_m - cruise_m * 0.25, 20) + fix_at(152, stop_m, 0);
+    if (declared_s == 0) {
+        return rows + action(event::begin_downtime, 152) + scattered_stand(153, 352, stop_m, 3, 6, 11) +
+               steady(353, 372, stop_m + 10, 10, 36);
+    }
+    return rows + scattered_stand(153, 152 + declared_s, stop_m, 3, 6, 11) +
+           action(event::begin_downtime, 152 + declared_s) + scattered_stand(153 + declared_s, 352, stop_m, 3, 6, 12) +
+           steady(353, 372, stop_m + 10, 10, 36);
+}
+
+// The ride's first 200 s standing with the receiver scattering min_m to max_m, the waiting declared as the ride
+// starts, then 200 m at 36 km/h.
+ride waiting_from_the_start(double min_m, double max_m) {
+    return ride{action(event::begin_downtime, 0)} + scattered_stand(1, 200, 0, min_m, max_m, 13) +
+           steady(201, 220, 10, 10, 36);
+}
+
 // The trial's first ride: the receiver of the local trial on tools/gps_receiver/city.route from its start (the
 // stand at the pick-up, two lights), up to the third light; each fix reports the speed from the point before
-// it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up.
-ride trial_first_ride(bool waiting) {
+// it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up, or as
+// the ride starts when the receiver scatters (by min_m to max_m wherever the car stands).
+ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     const char* root = std::getenv("MORVIK_SOURCE_DIR");
     const std::vector<nmea_tools::route_point> route =
         nmea_tools::read_route(std::string(root ? root : ".") + "/tools/gps_receiver/city.route");
@@ -152,13 +177,88 @@ ride trial_first_ride(bool waiting) {
         }
         event row = fix_at(static_cast<int64_t>(i) + 1, north, kmh);
         row.east_m = east;
-        rows.push_back(row);
         last = row;
-        if (waiting && i == 4) {
+        if (kmh == 0.0f && max_m > 0) {
+            const event spot = scattered_stand(row.at_s, row.at_s, 0, min_m, max_m, 100 + static_cast<uint32_t>(i))[0];
+            row.north_m += spot.north_m;
+            row.east_m += spot.east_m;
+        }
+        if (waiting && i == 0 && max_m > 0) {
+            rows.push_back(action(event::begin_downtime, 0));
+        }
+        rows.push_back(row);
+        if (waiting && i == 4 && max_m == 0) {
             rows.push_back(action(event::begin_downtime, row.at_s));
         }
     }
     return rows;
+}
+
+// Four lights of 40 s on a drive at 60 km/h, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
+// car does: a fix a second, each reporting the car's speed at that moment.
+ride four_lights() {
+    struct leg {
+        double seconds;
+        double acceleration; // m/s^2
+    };
+    constexpr double cruise = 60.0 / 3.6;
+    std::vector<leg> legs{{30, 0}};
+    for (int light = 0; light < 4; ++light) {
+        legs.insert(legs.end(), {{cruise / 2.5, -2.5}, {40, 0}, {cruise / 2.0, 2.0}, {30, 0}});
+    }
+    ride rows;
+    double north = 0.0, speed = cruise, at = 0.0;
+    int64_t t = 1;
+    for (const leg& l : legs) {
+        const double end = at + l.seconds;
+        for (; static_cast<double>(t) <= end; ++t) {
+            const double dt = static_cast<double>(t) - at;
+            north += speed * dt + l.acceleration * dt * dt / 2.0;
+            speed += l.acceleration * dt;
+            at = static_cast<double>(t);
+            rows.push_back(fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6)));
+        }
+        const double dt = end - at;
+        north += speed * dt + l.acceleration * dt * dt / 2.0;
+        speed = std::max(speed + l.acceleration * dt, 0.0);
+        at = end;
+    }
+    return rows;
+}
+
+// 2.5 km east at 60 km/h along the base latitude's circle, across the 180th meridian halfway.
+ride across_the_180th_meridian() {
+    const double to_180_m = longitude_metres(180.0 - base_longitude) - 1250.0;
+    ride rows;
+    for (int64_t t = 1; t <= 150; ++t) {
+        rows.push_back(fix_off(t, 0, to_180_m + 60.0 / 3.6 * static_cast<double>(t), 60));
+    }
+    return rows;
+}
+
+// The ride from a receiver that sends a reading every 3 to 5 s, read every second: each row between its readings
+// repeats the last reading (its position and speed).
+ride read_every_3_to_5_s(const ride& rows) {
+    constexpr int64_t gaps_s[] = {3, 4, 5, 4};
+    ride out;
+    const event* reading = nullptr;
+    int64_t next_s = 0;
+    size_t gap = 0;
+    for (const event& row : rows) {
+        if (row.kind != event::fix || reading == nullptr || row.at_s >= next_s) {
+            if (row.kind == event::fix) {
+                reading = &row;
+                next_s = row.at_s + gaps_s[gap++ % std::size(gaps_s)];
+            }
+            out.push_back(row);
+            continue;
+        }
+        event repeat = *reading;
+        repeat.at_s = row.at_s;
+        repeat.repeated = true;
+        out.push_back(repeat);
+    }
+    return out;
 }
 
 // A ride without speed but its actions: the rows whose speed is reported lose it.
@@ -181,8 +281,10 @@ struct same_ride_case {
     // within a few seconds; the distance within 1 % on clean positions, within 2 % where the receiver scatters
     // (the scatter's hops in the first seconds of a stand, before the positions show that the car stands, are
     // thinned otherwise than a reported 0 thins them); and where it scatters tens of metres, a total no more than
-    // the reported receiver's (the distance is then mostly hops of the scatter, for either receiver).
-    enum { same, scattering, no_more } match = same;
+    // the reported receiver's (the distance is then mostly hops of the scatter, for either receiver); within 2 %
+    // too where the readings repeat (the reported receiver's new reading after a repeat covers seconds of the
+    // drive in one, and is now and then held back as a jump).
+    enum { same, scattering, no_more, repeating } match = same;
 };
 
 std::vector<same_ride_case> same_ride_cases() {
@@ -201,6 +303,22 @@ std::vector<same_ride_case> same_ride_cases() {
          }},
         {"trial_first_ride", [] { return trial_first_ride(false); }},
         {"trial_first_ride_waiting", [] { return trial_first_ride(true); }},
+        {"braking_to_a_stand_waiting_declared_at_the_stop", [] { return braking_to_a_stand(0); },
+         same_ride_case::scattering},
+        {"braking_to_a_stand_waiting_declared_a_second_after", [] { return braking_to_a_stand(1); },
+         same_ride_case::scattering},
+        {"stand_scattering_3_to_10_m_waiting_from_the_start", [] { return waiting_from_the_start(3, 10); },
+         same_ride_case::scattering},
+        {"stand_scattering_20_to_50_m_waiting_from_the_start", [] { return waiting_from_the_start(20, 50); },
+         same_ride_case::no_more},
+        {"trial_first_ride_scattering_3_to_10_m_waiting", [] { return trial_first_ride(true, 3, 10); },
+         same_ride_case::scattering},
+        {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
+         same_ride_case::no_more},
+        {"across_the_180th_meridian", across_the_180th_meridian},
+        {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
+         same_ride_case::repeating},
+        {"four_lights_braking_and_driving_off_as_a_car_does", four_lights},
     };
 }
 
@@ -229,7 +347,10 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     const same_ride_case& c = GetParam();
     const ride rows = c.rows();
     const figures reported = price(rows, L"A1");
+    zel::test::log_capture log;
     const figures without = price(fixes_without_speed(rows), L"A2");
+    // A receiver that keeps jumping and coming back is told of at most once a minute.
+    EXPECT_LE(count_of(log.text(), "receiver jumped"), 1u + static_cast<size_t>(rows.back().at_s / 60)) << log.text();
     const std::string both = "without speed: " + std::to_string(without.total) + " for " +
                              std::to_string(without.distance) + " m (" + std::to_string(without.charged_distance) +
                              " m charged), waiting " + std::to_string(without.downtime_s) +
@@ -243,6 +364,12 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
         EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
         const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
         EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
+        if (c.match == same_ride_case::same) {
+            // Clean positions: each stretch is priced by distance or by time as the reported speed prices it.
+            EXPECT_NEAR(static_cast<double>(without.charged_distance), static_cast<double>(reported.charged_distance),
+                        static_cast<double>(reported.charged_distance) * 0.01 + 1.0)
+                << both;
+        }
     }
     EXPECT_EQ(without.in_downtime, reported.in_downtime) << both;
     EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 5.0) << both;

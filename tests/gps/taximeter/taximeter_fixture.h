@@ -32,10 +32,14 @@ constexpr double base_longitude = 37.62;
 inline double latitude_at(double metres_north) {
     return base_latitude + metres_north / (6372795.0 * 0.017453292519943295);
 }
-// East of the meridian along the base latitude's circle.
+// Metres along the base latitude's circle that make degrees of longitude.
+inline double longitude_metres(double degrees) {
+    return degrees * 6372795.0 * 0.017453292519943295 * std::cos(base_latitude * 0.017453292519943295);
+}
+// East of the meridian along the base latitude's circle, across the 180th meridian too.
 inline double longitude_at(double metres_east) {
-    return base_longitude +
-           metres_east / (6372795.0 * 0.017453292519943295 * std::cos(base_latitude * 0.017453292519943295));
+    const double longitude = base_longitude + metres_east / longitude_metres(1.0);
+    return longitude > 180.0 ? longitude - 360.0 : longitude;
 }
 
 struct tariff_recipe {
@@ -84,6 +88,7 @@ struct event {
     int64_t wall_step_s = 0;    // wall_clock_set: how far the wall clock is set (back when negative)
     double east_m = 0.0;        // off the road
     bool speed_reported = true; // false: a receiver that reports no speed (speed is then 0)
+    bool repeated = false;      // the source sent no new position since the row before: the row repeats it
 };
 
 using ride = std::vector<event>;
@@ -167,8 +172,10 @@ protected:
             switch (row.kind) {
             case event::fix: {
                 const int64_t delivered = row.delivered_s >= 0 ? row.delivered_s : row.at_s;
-                meter.on_location(location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered), row.east_m,
-                                              row.speed_reported));
+                location fix = location_at(row.north_m, row.speed, row.accuracy, wall_time_at(delivered), row.east_m,
+                                           row.speed_reported);
+                fix.position_repeated = row.repeated;
+                meter.on_location(fix);
                 break;
             }
             case event::begin_downtime:

@@ -1,0 +1,16 @@
+#include "foundation/log_limiter.h"
+
+namespace zel {
+
+std::wstring log_limiter::logged(uint32_t now_ms, const std::wstring& what) {
+    std::wstring told;
+    if (count_ > 1) {
+        told = L" (" + std::to_wstring(count_) + L" " + what + L" since the last line)";
+    }
+    logged_ = true;
+    last_ms_ = now_ms;
+    count_ = 0;
+    return told;
+}
+
+} // namespace zel
