@@ -454,7 +454,7 @@ void manager_2::update_request_timer() {
 // The requests whose time ran out end as the lost link ends them, the sender's part too (on_time_out; the
 // manager's own message confirmation is free to show the message again).
 void manager_2::end_unanswered() {
-    request_book::time_out ended = requests_.end_unanswered(clock::steady_ms());
+    request_book::time_out ended = requests_.end_unanswered(clock::steady_ms(), stack_);
     for (int i = 0; i < ended.levels; ++i) {
         lower_lock();
     }
@@ -566,10 +566,12 @@ void manager_2::on_pen_up(int x, int y) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    status_->on_pen_up(x, y);
-    if (status_->hit_test(x, y) == 0) {
-        current_->on_pen_up(x, y);
-    }
+    driver_input([this, x, y] {
+        status_->on_pen_up(x, y);
+        if (status_->hit_test(x, y) == 0) {
+            current_->on_pen_up(x, y);
+        }
+    });
     post_paint();
 }
 
@@ -577,23 +579,46 @@ void manager_2::on_key_down(UINT key) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    if (key == VK_DOWN) {
-        current_->on_key_down_arrow();
-    }
+    driver_input([this, key] {
+        if (key == VK_DOWN) {
+            current_->on_key_down_arrow();
+        }
+    });
 }
 
 void manager_2::on_key_up(UINT key) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    if (key == VK_UP) {
-        current_->on_key_up_arrow();
-    } else if (key == VK_RETURN) {
-        if (stack_.size() > 1) {
-            workflow_->on_driver_close(stack_.front());
+    driver_input([this, key] {
+        if (key == VK_UP) {
+            current_->on_key_up_arrow();
+        } else if (key == VK_RETURN) {
+            if (stack_.size() > 1) {
+                workflow_->on_driver_close(stack_.front());
+            }
+            pop_panel();
         }
-        pop_panel();
+    });
+}
+
+// The stack's serials, top first, without the screens raised over the others.
+std::vector<std::uint64_t> manager_2::standing() const {
+    std::vector<std::uint64_t> serials;
+    for (const panel_entry& e : stack_) {
+        if (!covers(e.id)) {
+            serials.push_back(e.serial);
+        }
     }
+    return serials;
+}
+
+// A tap or a key: the requests that ended unanswered learn whether the driver went back or moved on.
+void manager_2::driver_input(const std::function<void()>& handle) {
+    const bool on_cover = covers(current_->panel_id());
+    const std::vector<std::uint64_t> before = standing();
+    handle();
+    requests_.driver_input(before, standing(), on_cover);
 }
 
 // --- lock

@@ -253,6 +253,8 @@ private:
     void update_request_timer();
     void put_back_late_answer();
     static bool covers(int id);
+    std::vector<std::uint64_t> standing() const;
+    void driver_input(const std::function<void()>& handle);
     static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;

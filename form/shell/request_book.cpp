@@ -15,6 +15,11 @@ bool stacked(const std::deque<panel_entry>& stack, std::uint64_t serial) {
     return std::any_of(stack.begin(), stack.end(), [serial](const panel_entry& e) { return e.serial == serial; });
 }
 
+// One step back: the top entry gone, nothing else changed.
+bool went_back(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after) {
+    return after.size() + 1 == before.size() && std::equal(after.begin(), after.end(), before.begin() + 1);
+}
+
 } // namespace
 
 void request_book::add(std::wstring_view answer, const request_terms& terms, const panel_entry* entry,
@@ -70,6 +75,9 @@ void request_book::command_sent(const std::wstring& name, std::int64_t steady_ms
 request_book::judgement request_book::answer(const zel_api::update_mask& mask, const screen& shown) {
     const bool lost = mask.test(zel_api::key::disconnect_local);
     judgement out;
+    if (lost) {
+        std::erase_if(requests_, [](const request& r) { return r.ran_out && late_kept(r); });
+    }
     bool shown_takes = false;
     for (request& r : requests_) {
         if (r.state != phase::pending && r.state != phase::ended) {
@@ -85,10 +93,19 @@ request_book::judgement request_book::answer(const zel_api::update_mask& mask, c
             continue;
         }
         const bool late = r.state == phase::ended;
+        if (late && r.moved_on) {
+            // Else it would take the driver back to where he has left: a screen shown again, its sound again.
+            log(logger::warning, L"request_book: the late answer to \"" + r.answer +
+                                     L"\" comes after the driver moved on; its records stand, nothing moves");
+            out.foreign = out.foreign || result;
+            continue;
+        }
         const bool gone = !stacked(shown.stack, r.entry);
         // Judged by the panel that takes it: the entry's own, or the panel shown once that entry has gone (an
-        // offer raised afresh by the next offer); a late answer whose entry has gone, only by a panel of its id.
-        if (result && (r.entry == shown.shown_entry || (gone && (!late || shown.shown_panel == r.panel)))) {
+        // offer raised afresh by the next offer); a late answer whose entry has gone, only by a panel of its id,
+        // unless it had gone before the request's end.
+        if (result &&
+            (r.entry == shown.shown_entry || (gone && (!late || r.gone_at_end || shown.shown_panel == r.panel)))) {
             shown_takes = true;
             if (!shown.shows(r.answer, r.subject)) {
                 out.stale = true;
@@ -150,10 +167,10 @@ int request_book::release(const std::vector<std::uint64_t>& ids) {
     return levels;
 }
 
-request_book::time_out request_book::end_unanswered(std::int64_t now_ms) {
+request_book::time_out request_book::end_unanswered(std::int64_t now_ms, const std::deque<panel_entry>& stack) {
     time_out out;
     for (auto r = requests_.begin(); r != requests_.end();) {
-        if (r->state == phase::ended && now_ms >= r->deadline) {
+        if ((r->state == phase::ended || (r->ran_out && late_kept(*r))) && now_ms >= r->deadline) {
             r = requests_.erase(r);
             continue;
         }
@@ -174,6 +191,8 @@ request_book::time_out request_book::end_unanswered(std::int64_t now_ms) {
             continue;
         }
         r->state = phase::ended;
+        r->ran_out = true;
+        r->gone_at_end = !stacked(stack, r->entry);
         r->deadline = now_ms + std::int64_t{late_answer_seconds} * 1000;
         ++r;
     }
@@ -181,8 +200,9 @@ request_book::time_out request_book::end_unanswered(std::int64_t now_ms) {
 }
 
 bool request_book::timed() const {
-    return std::any_of(requests_.begin(), requests_.end(),
-                       [](const request& r) { return r.locked || r.state == phase::ended; });
+    return std::any_of(requests_.begin(), requests_.end(), [](const request& r) {
+        return r.locked || r.state == phase::ended || (r.ran_out && late_kept(r));
+    });
 }
 
 void request_book::switched(const std::deque<panel_entry>& stack) {
@@ -215,6 +235,29 @@ std::optional<request_book::handed> request_book::take_kept(std::uint64_t shown_
 
 void request_book::shown_answer(const std::wstring& name) {
     answers_shown_.push_back(name);
+}
+
+bool request_book::late_kept(const request& r) {
+    return r.state == phase::kept || r.state == phase::late;
+}
+
+void request_book::driver_input(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after,
+                                bool on_cover) {
+    if (on_cover && before == after) {
+        return;
+    }
+    for (request& r : requests_) {
+        if (!r.ran_out || r.moved_on) {
+            continue;
+        }
+        if (r.state == phase::ended && !r.went_back && went_back(before, after)) {
+            r.went_back = true;
+        } else {
+            r.moved_on = true;
+        }
+    }
+    // A late answer kept for its entry is not handed once the driver has moved on.
+    std::erase_if(requests_, [](const request& r) { return r.moved_on && late_kept(r); });
 }
 
 } // namespace zel::form

@@ -25,9 +25,15 @@
 // A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its
 // sender keeps of it), but its answer may still come on the live link: until it does, the link is lost or
 // late_answer_seconds go by, the request is kept as ended, and its answer is judged as one in time, for its
-// subject, by its entry's panel. Its entry gone meanwhile, a grant puts the entry back on top once no message or
-// offer is shown, and the answer is handed to it there; the put-back entry goes again when the answer moves
-// nothing. The shown panel, not the request's, gets such a late answer without its result.
+// subject, by its entry's panel, but only while the driver still stands where the request's end left him: the
+// manager reports every tap and key (driver_input) with the stack before and after it, and one step back from
+// there is all he may have done (a tap on a message or an offer that opens nothing counts for nothing). Its entry
+// gone by that step, a grant puts the entry back on top once no message or offer is shown, and the answer is
+// handed to it there; the put-back entry goes again when the answer moves nothing. An entry gone before the end
+// (a question that sent the request as it closed) is not put back: the shown panel judges the answer, as it
+// would have in time. The driver moved on, or the entry gone and the answer for another panel, the shown panel
+// gets the answer without its result: its records stand as any packet's, nothing moves. A late answer kept, for
+// its covered entry or for the put-back, goes at the link's loss and late_answer_seconds after the request's time.
 //
 //   request        event                                   next
 //   pending        its command goes out                    pending, its time counted from the send
@@ -38,12 +44,18 @@
 //   pending        "disconnect_local" or end_request       over: level released
 //   pending        its time out                            ended: level released, a log line, on_time_out (a
 //                                                          manager's own request is over)
+//   ended          a tap or key, one step back             ended, the driver gone back (once)
+//   ended          any other tap or key                    ended, the driver moved on
+//   ended          its answer, the driver moved on         over: the shown panel gets it without its result
 //   ended          its answer, its entry shown             over: as pending's
-//   ended          its answer, its entry covered           kept
+//   ended          its answer, its entry covered           kept (late)
 //   ended          its answer, its entry gone: a grant     late: the answer kept (a panel of the entry's id
-//                  (refused: over, with a log line)        shown, the entry raised afresh: over, as pending's)
+//                  (refused: over, with a log line)        shown, the entry raised afresh, or an entry gone
+//                                                          before the end: over, as pending's)
 //   ended          "disconnect_local", late_answer_seconds over
-//   late           a show with no message or offer on top  kept: the entry put back on top
+//   late           a show with no message or offer on top  kept (late): the entry put back on top
+//   late, kept (late) "disconnect_local",                 over
+//                  late_answer_seconds after its time
 //   kept           its entry shown again (no switch on     over: handed to the panel unless logged out since or
 //                  its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
 //                                                          again when the answer moved nothing
@@ -142,8 +154,9 @@ public:
     // The requests end, unless their answers are kept for their entries; the number of levels that go.
     int release(const std::vector<std::uint64_t>& ids);
     // The requests whose time ran out with neither their answer nor the link's loss end as the lost link ends
-    // them and wait as ended for an answer that may still come; ended ones whose late answer did not come go.
-    time_out end_unanswered(std::int64_t now_ms);
+    // them and wait as ended for an answer that may still come (`stack` as it stands then); ended ones whose late
+    // answer did not come, and late answers kept that were not handed, go.
+    time_out end_unanswered(std::int64_t now_ms, const std::deque<panel_entry>& stack);
     // Whether a request holds its level or an ended one waits for its late answer (the manager's timer runs).
     bool timed() const;
     // A switch shows the entry `shown`: the answers kept for entries no longer stacked go, and the shown panel has
@@ -156,6 +169,9 @@ public:
     std::optional<handed> take_kept(std::uint64_t shown_entry);
     // The shown panel has had the answer with its result.
     void shown_answer(const std::wstring& name);
+    // The driver tapped or typed; the stacks (covers left out) before and after the input was handled, and
+    // whether the input went to a message or an offer.
+    void driver_input(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after, bool on_cover);
 
 private:
     enum class phase { pending, kept, ended, late };
@@ -183,7 +199,17 @@ private:
         std::shared_ptr<const panel_param> param;
         // Its entry was put back on top for the late answer.
         bool put_back = false;
+        // Its time ran out: an answer kept for it is a late one.
+        bool ran_out = false;
+        // Its entry had left the stack when its time ran out.
+        bool gone_at_end = false;
+        // Since its time ran out, the driver went one step back, or moved on.
+        bool went_back = false;
+        bool moved_on = false;
     };
+
+    // Holds an answer kept for its entry, or waits to put its entry back.
+    static bool late_kept(const request& r);
 
     std::vector<request> requests_;
     std::uint64_t last_id_ = 0;
