@@ -297,9 +297,7 @@ void manager_2::switch_panel() {
     // The previous parameter is released only now that its panel is hidden.
     shown_param_ = top.param;
     shown_entry_ = top.serial;
-    std::erase_if(requests_,
-                  [this](const request_state& r) { return r.phase == request_phase::kept && !stacked(r.entry); });
-    answers_shown_.clear();
+    requests_.switched(stack_);
     const std::deque<panel_entry> before_show = stack_;
     current_->show(shown_param_.get());
     status_->show(nullptr);
@@ -357,17 +355,19 @@ void manager_2::command_pump() {
     // handled again by every later NEW_DATA while nothing behind it gets through.
     const zel_api::update_mask mask = std::move(queue_.front());
     queue_.pop_front();
-    const bool repeated = repeated_answer(mask);
+    const bool repeated = requests_.repeated(mask);
     const std::uint64_t shown = shown_entry_;
-    bool stale = false;
-    bool foreign = false;
-    const std::vector<std::uint64_t> over = answered(mask, stale, foreign);
-    current_->on_command(repeated || stale || foreign ? without_result(mask) : mask);
+    const request_book::judgement judged = requests_.answer(
+        mask,
+        {stack_, shown_entry_, current_->panel_id(),
+         [this](const std::wstring& answer, const std::wstring& subject) { return subject_shown(answer, subject); }});
+    const bool stale = judged.stale;
+    current_->on_command(repeated || stale || judged.foreign ? without_result(mask) : mask);
     status_->on_command(mask);
     workflow_->on_command(mask);
     // After the panels, so that a wait a panel begins on the answer takes over the GUI without a flash. A request
     // whose answer will not come no longer blocks the screen.
-    release_requests(over);
+    release_requests(judged.over);
     put_back_late_answer();
     if (stale && !switch_pending() && !stack_.empty() && stack_.front().serial == shown) {
         // The panel kept what it showed when it sent the request; shown afresh, it shows what is current.
@@ -383,22 +383,12 @@ void manager_2::command_pump() {
 void manager_2::request(std::wstring_view answer, const std::function<void()>& send, const request_terms& terms) {
     assert_ui_thread();
     const controller* c = controller::instance();
-    request_state r;
-    r.id = ++last_request_;
-    r.entry = terms.own ? 0 : shown_entry_;
-    r.answer = std::wstring(answer);
-    r.logouts = c ? c->logout_count() : 0;
-    r.subject = terms.subject;
-    r.seconds = terms.seconds;
-    r.deadline = clock::steady_ms() + std::int64_t{terms.seconds} * 1000;
-    r.on_time_out = terms.on_time_out;
     const auto entry =
         std::find_if(stack_.begin(), stack_.end(), [this](const panel_entry& e) { return e.serial == shown_entry_; });
-    if (r.entry != 0 && entry != stack_.end()) {
-        r.panel = entry->id;
-        r.param = entry->param;
-    }
-    requests_.push_back(std::move(r));
+    // An entry that left the stack still names the request; it cannot be put back.
+    const panel_entry gone{0, nullptr, shown_entry_};
+    const panel_entry* sender = terms.own ? nullptr : entry != stack_.end() ? &*entry : &gone;
+    requests_.add(answer, terms, sender, c ? c->logout_count() : 0, clock::steady_ms());
     raise_lock();
     update_request_timer();
     if (send) {
@@ -408,111 +398,15 @@ void manager_2::request(std::wstring_view answer, const std::function<void()>& s
 
 void manager_2::end_request(std::wstring_view answer) {
     assert_ui_thread();
-    std::vector<std::uint64_t> ids;
-    for (const request_state& r : requests_) {
-        if (r.locked && r.answer == answer) {
-            ids.push_back(r.id);
-        }
-    }
-    release_requests(ids);
+    release_requests(requests_.waiting_for(answer));
 }
 
 bool manager_2::requesting(std::wstring_view answer) const {
-    return std::any_of(requests_.begin(), requests_.end(),
-                       [answer](const request_state& r) { return r.locked && r.answer == answer; });
+    return requests_.requesting(answer);
 }
 
 void manager_2::command_sent(const std::wstring& name, std::int64_t steady_ms) {
-    post_to_ui([this, name, steady_ms] { on_command_sent(name, steady_ms); });
-}
-
-// The link sends one command at a time: the request that waits for this command counts its time from now, and
-// those still waiting for their turn have at least their time from now as well.
-void manager_2::on_command_sent(const std::wstring& name, std::int64_t steady_ms) {
-    bool own = false;
-    for (request_state& r : requests_) {
-        if (!r.locked || r.sent) {
-            continue;
-        }
-        const std::int64_t from_send = steady_ms + std::int64_t{r.seconds} * 1000;
-        if (!own && r.answer == name) {
-            own = true;
-            r.sent = true;
-            r.deadline = from_send;
-        } else {
-            r.deadline = std::max(r.deadline, from_send);
-        }
-    }
-}
-
-// The requests this mask ends: those its result or its event answers, and at a lost link every one, ended ones
-// too. An answer whose entry is covered is kept for the entry; the levels go once the panels have had the mask.
-// `stale`: the result answers a request of the shown panel for a subject that panel no longer shows. `foreign`:
-// the result is a late answer to a request of an entry that has gone, not the shown panel's.
-std::vector<std::uint64_t> manager_2::answered(const zel_api::update_mask& mask, bool& stale, bool& foreign) {
-    const bool lost = mask.test(zel_api::key::disconnect_local);
-    std::vector<std::uint64_t> over;
-    bool shown_takes = false;
-    for (request_state& r : requests_) {
-        if (r.phase != request_phase::pending && r.phase != request_phase::ended) {
-            continue;
-        }
-        const auto* result = mask.result_of(r.answer);
-        const bool event = mask.test(r.answer);
-        if (!result && !event && !lost) {
-            continue;
-        }
-        over.push_back(r.id);
-        if (r.entry == 0 || (!result && !event)) {
-            continue;
-        }
-        const bool late = r.phase == request_phase::ended;
-        const bool gone = !stacked(r.entry);
-        // Judged by the panel that takes it: the entry's own, or the panel shown once that entry has gone (an
-        // offer raised afresh by the next offer); a late answer whose entry has gone, only by a panel of its id.
-        if (result && (r.entry == shown_entry_ || (gone && (!late || current_->panel_id() == r.panel)))) {
-            shown_takes = true;
-            if (!subject_shown(r.answer, r.subject)) {
-                stale = true;
-            } else if (r.entry == shown_entry_) {
-                answers_shown_.push_back(r.answer);
-            }
-            continue;
-        }
-        if (r.entry == shown_entry_ || (gone && !late)) {
-            continue;
-        }
-        if (gone && !result) {
-            continue;
-        }
-        if (gone && !result->ok) {
-            log(logger::warning, L"manager_2: the late answer to \"" + r.answer +
-                                     L"\" refuses it after its screen was left; nothing moves");
-            continue;
-        }
-        auto kept = std::make_shared<zel_api::update_mask>();
-        if (result) {
-            kept->set(zel_api::key::cmd_result);
-            kept->set_payload(mask.payload());
-        } else {
-            kept->set(r.answer);
-        }
-        r.kept = std::move(kept);
-        r.phase = gone ? request_phase::late : request_phase::kept;
-        foreign = foreign || gone;
-    }
-    foreign = foreign && !shown_takes;
-    return over;
-}
-
-// A second copy of an answer the shown entry's panel has had already, with no request of its own waiting for it:
-// the panel would act on it twice (leave twice, say, before the first switch is shown).
-bool manager_2::repeated_answer(const zel_api::update_mask& mask) const {
-    const auto& result = mask.payload();
-    if (!result || !mask.test(zel_api::key::cmd_result) || requesting(result->cmd_name)) {
-        return false;
-    }
-    return std::find(answers_shown_.begin(), answers_shown_.end(), result->cmd_name) != answers_shown_.end();
+    post_to_ui([this, name, steady_ms] { requests_.command_sent(name, steady_ms); });
 }
 
 // Whether the shown panel still shows what a request of its was sent for; a log line when it does not.
@@ -534,32 +428,19 @@ zel_api::update_mask manager_2::without_result(const zel_api::update_mask& mask)
 
 // The levels go; a request is over unless its answer is kept for its entry.
 void manager_2::release_requests(const std::vector<std::uint64_t>& ids) {
-    bool lowered = false;
-    for (const std::uint64_t id : ids) {
-        const auto r =
-            std::find_if(requests_.begin(), requests_.end(), [id](const request_state& s) { return s.id == id; });
-        if (r == requests_.end()) {
-            continue;
-        }
-        if (r->locked) {
-            r->locked = false;
-            lower_lock();
-            lowered = true;
-        }
-        if (r->phase == request_phase::pending || r->phase == request_phase::ended) {
-            requests_.erase(r);
-        }
+    const int levels = requests_.release(ids);
+    for (int i = 0; i < levels; ++i) {
+        lower_lock();
     }
     update_request_timer();
-    if (lowered && lock_count_ == 0) {
+    if (levels > 0 && lock_count_ == 0) {
         repaint();
     }
 }
 
 // The timer runs while a request holds its level or an ended one waits for its late answer.
 void manager_2::update_request_timer() {
-    const bool needed = std::any_of(requests_.begin(), requests_.end(),
-                                    [](const request_state& r) { return r.locked || r.phase == request_phase::ended; });
+    const bool needed = requests_.timed();
     if (needed != request_timer_on_) {
         request_timer_on_ = needed;
         if (needed) {
@@ -570,44 +451,21 @@ void manager_2::update_request_timer() {
     }
 }
 
-// The requests whose time ran out with neither their answer nor the link's loss: they end as the lost link ends
-// them, the sender's part too (on_time_out; the manager's own message confirmation is free to show the message
-// again), and wait as ended for an answer that may still come. Ended ones whose late answer did not come go.
+// The requests whose time ran out end as the lost link ends them, the sender's part too (on_time_out; the
+// manager's own message confirmation is free to show the message again).
 void manager_2::end_unanswered() {
-    const std::int64_t now = clock::steady_ms();
-    std::vector<std::function<void()>> ends;
-    bool lowered = false;
-    for (auto r = requests_.begin(); r != requests_.end();) {
-        if (r->phase == request_phase::ended && now >= r->deadline) {
-            r = requests_.erase(r);
-            continue;
-        }
-        if (!r->locked || now < r->deadline) {
-            ++r;
-            continue;
-        }
-        log(logger::warning,
-            L"manager_2: no answer to \"" + r->answer + L"\" in its time; the request ends unanswered");
-        r->locked = false;
+    request_book::time_out ended = requests_.end_unanswered(clock::steady_ms(), stack_);
+    for (int i = 0; i < ended.levels; ++i) {
         lower_lock();
-        lowered = true;
-        if (r->on_time_out) {
-            ends.push_back(std::move(r->on_time_out));
-        }
-        if (r->entry == 0) {
-            workflow_->on_unanswered(r->answer);
-            r = requests_.erase(r);
-            continue;
-        }
-        r->phase = request_phase::ended;
-        r->deadline = now + std::int64_t{late_answer_seconds} * 1000;
-        ++r;
+    }
+    for (const std::wstring& answer : ended.own) {
+        workflow_->on_unanswered(answer);
     }
     update_request_timer();
-    if (lowered && lock_count_ == 0) {
+    if (ended.levels > 0 && lock_count_ == 0) {
         repaint();
     }
-    for (const auto& end : ends) {
+    for (const auto& end : ended.ends) {
         end();
     }
 }
@@ -624,16 +482,11 @@ void manager_2::put_back_late_answer() {
     if (switches_posted_ > 0 || stack_.empty() || covers(stack_.front().id)) {
         return;
     }
-    const auto r = std::find_if(requests_.begin(), requests_.end(),
-                                [](const request_state& s) { return s.phase == request_phase::late; });
-    if (r == requests_.end()) {
-        return;
-    }
     // The same entry, serial and all: a panel that tells its own entry from a later one knows it again.
-    stack_.push_front(panel_entry{r->panel, r->param, r->entry});
-    post_change();
-    r->phase = request_phase::kept;
-    r->put_back = true;
+    if (std::optional<panel_entry> entry = requests_.put_back()) {
+        stack_.push_front(std::move(*entry));
+        post_change();
+    }
 }
 
 // Right after a show: the answer the shown entry kept while covered, through the panel's own on_command, as it
@@ -642,22 +495,16 @@ void manager_2::put_back_late_answer() {
 // from its list) gets it with the stack as it was before that show: the answer leads where it leads uncovered,
 // and where it moves nothing the show's leaving stands.
 void manager_2::hand_kept_answer(const std::deque<panel_entry>& before_show) {
-    const auto r = std::find_if(requests_.begin(), requests_.end(), [this](const request_state& s) {
-        return s.phase == request_phase::kept && s.entry == shown_entry_;
-    });
-    if (r == requests_.end()) {
-        return;
-    }
     const bool left = !stacked(shown_entry_);
     if (!left && switches_posted_ > 0) {
         return;
     }
-    const std::shared_ptr<const zel_api::update_mask> kept = std::move(r->kept);
-    const std::uint64_t logouts = r->logouts;
-    const std::wstring answer = r->answer;
-    const std::wstring subject = r->subject;
-    const bool put_back = r->put_back;
-    requests_.erase(r);
+    const std::optional<request_book::handed> handed = requests_.take_kept(shown_entry_);
+    if (!handed) {
+        return;
+    }
+    const std::shared_ptr<const zel_api::update_mask>& kept = handed->mask;
+    const bool put_back = handed->put_back;
     // The entry put back for a late answer goes again when the answer leads nowhere.
     const auto take_back = [this, put_back, left] {
         if (put_back && !left && switches_posted_ == 0) {
@@ -665,12 +512,12 @@ void manager_2::hand_kept_answer(const std::deque<panel_entry>& before_show) {
         }
     };
     const controller* c = controller::instance();
-    if ((c && c->logout_count() != logouts) || !subject_shown(answer, subject)) {
+    if ((c && c->logout_count() != handed->logouts) || !subject_shown(handed->answer, handed->subject)) {
         take_back();
         return;
     }
     if (const auto& result = kept->payload()) {
-        answers_shown_.push_back(result->cmd_name);
+        requests_.shown_answer(result->cmd_name);
     }
     if (!left) {
         const std::deque<panel_entry> before_answer = stack_;
@@ -719,10 +566,12 @@ void manager_2::on_pen_up(int x, int y) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    status_->on_pen_up(x, y);
-    if (status_->hit_test(x, y) == 0) {
-        current_->on_pen_up(x, y);
-    }
+    driver_input([this, x, y] {
+        status_->on_pen_up(x, y);
+        if (status_->hit_test(x, y) == 0) {
+            current_->on_pen_up(x, y);
+        }
+    });
     post_paint();
 }
 
@@ -730,23 +579,46 @@ void manager_2::on_key_down(UINT key) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    if (key == VK_DOWN) {
-        current_->on_key_down_arrow();
-    }
+    driver_input([this, key] {
+        if (key == VK_DOWN) {
+            current_->on_key_down_arrow();
+        }
+    });
 }
 
 void manager_2::on_key_up(UINT key) {
     if (!current_ || current_->panel_id() == logo_id || lock_count_ != 0) {
         return;
     }
-    if (key == VK_UP) {
-        current_->on_key_up_arrow();
-    } else if (key == VK_RETURN) {
-        if (stack_.size() > 1) {
-            workflow_->on_driver_close(stack_.front());
+    driver_input([this, key] {
+        if (key == VK_UP) {
+            current_->on_key_up_arrow();
+        } else if (key == VK_RETURN) {
+            if (stack_.size() > 1) {
+                workflow_->on_driver_close(stack_.front());
+            }
+            pop_panel();
         }
-        pop_panel();
+    });
+}
+
+// The stack's serials, top first, without the screens raised over the others.
+std::vector<std::uint64_t> manager_2::standing() const {
+    std::vector<std::uint64_t> serials;
+    for (const panel_entry& e : stack_) {
+        if (!covers(e.id)) {
+            serials.push_back(e.serial);
+        }
     }
+    return serials;
+}
+
+// A tap or a key: the requests that ended unanswered learn whether the driver went back or moved on.
+void manager_2::driver_input(const std::function<void()>& handle) {
+    const bool on_cover = covers(current_->panel_id());
+    const std::vector<std::uint64_t> before = standing();
+    handle();
+    requests_.driver_input(before, standing(), on_cover);
 }
 
 // --- lock

@@ -26,61 +26,18 @@
 //
 // GUI lock, counted in levels: 0 --lock, request or hold--> 1 (overlay shown, input ignored) --> n ... --> 1 --> 0
 // (overlay hidden). Three kinds of level:
-//   a request's (request): the level of one request a screen sends, named by its answer (the command whose
-//     "cmd-result" answers it, or the event that ends it). Only that answer, the link's loss ("disconnect_local"),
-//     the screen's own end_request or the request's time (request_terms::seconds, steady clock) running out
-//     releases it; the answers of other requests never do. One answer releases every level waiting for it, a
-//     second copy none. A request that outlives its time ends unanswered, as the lost link ends it, with a log
-//     line: a packet that answers it with records alone cannot lock the screen for good. Its time counts from
-//     the moment its command goes out on the dispatch link (command_sent): the link takes one command at a time,
-//     and one slow answer ahead must not end it; while it waits for its turn, each command the link sends gives
-//     it its time again from there.
+//   a request's (request): the level of one request a screen sends, named by its answer; request_book keeps the
+//     request's life (its states, its time, its subject, its kept and late answers) and tells the manager when its
+//     level goes: at its answer, the link's loss ("disconnect_local"), the screen's own end_request or its time.
 //   a wait's (hold_lock): has an owner and goes only with that owner's release_lock.
 //   a plain one (lock): goes with the next unlock; an unlock while none is left changes nothing (at 0 it only
 //     repaints).
 //
-// The answer of a screen's request goes to the current panel as every mask does. When it comes while the entry
-// that sent the request is covered (a message, an offer, a notice), it is kept for that entry and handed to the
-// entry's panel through on_command right after its next show, once, whatever that show did with the records that
-// came meanwhile: a show that left its entry (the taken order gone from its list) gets the answer with its entry
-// back on top, and the answer leads where it leads; the show's leaving stands only when the answer moves nothing.
-// It is dropped when the entry leaves the stack otherwise, or at that show when the driver has logged out since
-// the request.
-//
-// A request sent for a subject (an order's "s-id": the work card's actions, the answers to an offer;
-// request_terms::subject) is answered for that subject only: an answer, kept or not, that reaches the entry's panel
-// when the panel no longer shows that subject (panel_base::shows, asked of the store as it then stands) reaches it
-// without the result, with a log line, and the panel is shown afresh with what is current.
-//
-// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its
-// sender keeps of it), but its answer may still come on the live link: until it does, the link is lost or
-// late_answer_seconds go by, the request is kept as ended, and its answer is judged as one in time, for its
-// subject, by its entry's panel, leading where it would have led. Its entry gone meanwhile (the driver went
-// back), a grant puts the entry back on top once no message or offer is shown, and the answer is handed to it
-// there; the put-back entry goes again when the answer moves nothing. The shown panel, not the request's, gets
-// such a late answer without its result: it never acts on what the driver did not ask of it.
-//
-//   request        event                                   next
-//   pending        its command goes out                    pending, its time counted from the send
-//   pending        another command goes out first          pending, its time counted from that send at the least
-//   pending        its answer, its entry shown or gone     over: level released (the result dropped when the
-//                                                          shown panel no longer shows its subject)
-//   pending        its answer, its entry covered           kept: level released, the answer kept
-//   pending        "disconnect_local" or end_request       over: level released
-//   pending        its time out                            ended: level released, a log line, on_time_out (a
-//                                                          manager's own request is over)
-//   ended          its answer, its entry shown             over: as pending's
-//   ended          its answer, its entry covered           kept
-//   ended          its answer, its entry gone: a grant     late: the answer kept (a panel of the entry's id
-//                  (refused: over, with a log line)        shown, the entry raised afresh: over, as pending's)
-//   ended          "disconnect_local", late_answer_seconds over
-//   late           a show with no message or offer on top  kept: the entry put back on top
-//   kept           its entry shown again (no switch on     over: on_command(answer) unless logged out since or
-//                  its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
-//                                                          again when the answer moved nothing
-//   kept           its entry gone from the stack           over
-// A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
-// panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
+// The manager asks the book at each mask whether the shown panel takes it with its result, hands the answer the
+// book kept for an entry right after that entry's next show (a show that left its entry on the records that came
+// meanwhile gets it with its entry back on top, and the answer leads where it leads; the show's leaving stands
+// only when the answer moves nothing), and puts back on top the entry a late answer waits for, once no message or
+// offer is shown (it goes again when the answer moves nothing).
 #pragma once
 
 #include <atomic>
@@ -102,6 +59,7 @@
 #include "form/shell/dialog_request.h"
 #include "form/shell/panel_ids.h"
 #include "form/shell/panel_param.h"
+#include "form/shell/request_book.h"
 #include "platform/window.h"
 
 namespace zel::form {
@@ -118,30 +76,6 @@ inline constexpr UINT NEW_DATA = WM_USER + 1;
 inline constexpr UINT CHANGE_PANEL = WM_USER + 2;
 // Runs one callable handed to post_to_ui.
 inline constexpr UINT UI_CALL = WM_USER + 3;
-
-// How a request goes out beside its answer.
-struct request_terms {
-    // What it is sent for, where it has a subject (an order's "s-id"); empty: none.
-    std::wstring subject{};
-    // The manager's dialogs and the status strip: they hear every mask themselves, so no entry waits for it.
-    bool own = false;
-    // How long it may go without its answer or the link's loss, from the moment its command goes out: an answer
-    // on the dispatch link comes within 30 s; a request with a longer time of its own (registration, the
-    // login-server exchange) gives that.
-    int seconds = 30;
-    // What the sender keeps of the request beside the lock (a close in hand, an accept on its way) ends here when
-    // the request's time runs out, as the link's loss ends it (its "disconnect_local" reaches the sender as a
-    // mask). Called once, on the UI thread; the request's answer may still come, and is judged as one in time.
-    std::function<void()> on_time_out{};
-};
-
-struct panel_entry {
-    int id = 0;
-    std::shared_ptr<const panel_param> param;
-    // Given when the entry is put on the stack, one above the last: a panel that waits across a cover tells its
-    // own entry from a later one of the same panel (without a parameter, nothing else tells them apart).
-    std::uint64_t serial = 0;
-};
 
 class manager_2 : public controller_::controller_listener {
 public:
@@ -277,7 +211,7 @@ public:
     // its late answer (not one of set_timer's).
     static constexpr int request_timer = 0x7fff0000;
     // How long after its time an ended request's answer is still taken as its own.
-    static constexpr int late_answer_seconds = 300;
+    static constexpr int late_answer_seconds = request_book::late_answer_seconds;
     const std::deque<panel_entry>& stack() const {
         return stack_;
     }
@@ -311,17 +245,16 @@ private:
     bool stacked(std::uint64_t serial) const;
     void raise_lock();
     void lower_lock();
-    std::vector<std::uint64_t> answered(const zel_api::update_mask& mask, bool& stale, bool& foreign);
     static bool same_entries(const std::deque<panel_entry>& a, const std::deque<panel_entry>& b);
     void release_requests(const std::vector<std::uint64_t>& ids);
     void hand_kept_answer(const std::deque<panel_entry>& before_show);
-    bool repeated_answer(const zel_api::update_mask& mask) const;
     bool subject_shown(const std::wstring& answer, const std::wstring& subject) const;
     void end_unanswered();
-    void on_command_sent(const std::wstring& name, std::int64_t steady_ms);
     void update_request_timer();
     void put_back_late_answer();
     static bool covers(int id);
+    std::vector<std::uint64_t> standing() const;
+    void driver_input(const std::function<void()>& handle);
     static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
     std::unique_ptr<panel_logo> logo_;
@@ -343,38 +276,8 @@ private:
     int lock_count_ = 0;
     int plain_levels_ = 0;
     std::set<const void*> lock_owners_;
-    enum class request_phase { pending, kept, ended, late };
-    struct request_state {
-        std::uint64_t id = 0;
-        // The entry whose panel sent it; 0 for the manager's own.
-        std::uint64_t entry = 0;
-        std::wstring answer;
-        request_phase phase = request_phase::pending;
-        // Its level is up (pending until its answer, its end or its time).
-        bool locked = true;
-        // The answer, come while the entry was covered or gone: only its result or its event.
-        std::shared_ptr<const zel_api::update_mask> kept;
-        // The controller's count of logouts when it went out.
-        std::uint64_t logouts = 0;
-        std::wstring subject;
-        // Pending: when it ends unanswered; ended: when its late answer is no longer taken (the steady clock's
-        // milliseconds).
-        std::int64_t deadline = 0;
-        int seconds = 30;
-        // Its command went out on the link.
-        bool sent = false;
-        std::function<void()> on_time_out;
-        // The entry's screen and parameter, to put the entry back for a late answer.
-        int panel = 0;
-        std::shared_ptr<const panel_param> param;
-        // Its entry was put back on top for the late answer.
-        bool put_back = false;
-    };
-    std::vector<request_state> requests_;
-    // The answers the shown entry's panel has had for its requests since it was shown.
-    std::vector<std::wstring> answers_shown_;
+    request_book requests_;
     bool request_timer_on_ = false;
-    std::uint64_t last_request_ = 0;
     // The serial of the entry whose panel was shown last.
     std::uint64_t shown_entry_ = 0;
     // CHANGE_PANEL messages posted and not yet handled.

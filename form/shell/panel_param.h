@@ -14,6 +14,15 @@ public:
     virtual ~panel_param() = default;
 };
 
+// An entry of the panel stack: a screen and its parameter.
+struct panel_entry {
+    int id = 0;
+    std::shared_ptr<const panel_param> param;
+    // Given when the entry is put on the stack, one above the last: a panel that waits across a cover tells its
+    // own entry from a later one of the same panel (without a parameter, nothing else tells them apart).
+    std::uint64_t serial = 0;
+};
+
 // A number: an order id, a tab, an index.
 class number_param : public panel_param {
 public:

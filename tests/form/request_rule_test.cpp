@@ -6,8 +6,10 @@
 // once.
 //
 // A result that comes after the request's time, the link up all along, is judged as one in time: for its subject
-// only, leading where it would have led, wherever the driver went meanwhile, and a close that ran out can be
-// sent again.
+// only, leading where it would have led, while the driver still stands where the request's end left him (or on
+// the screen he went back to); once he has opened another screen and typed, it moves nothing and sounds
+// nothing. Kept under a message, it is forgotten at the link's loss and after its bounded time. A close that ran
+// out can be sent again.
 //
 // Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
 // request_drop.script for the lost link; request_logged_out.script and request_logged_out_drop.script for the
@@ -44,6 +46,7 @@
 #include "form/shell/panel_ids.h"
 #include "form/shell/panel_param.h"
 #include "foundation/text_utils.h"
+#include "platform/headless.h"
 #include "tests/form/order/offer_scene.h"
 #include "tests/form/order/orders_scene.h"
 
@@ -89,7 +92,10 @@ enum class column {
     no_result,
     late,
     late_replaced,
-    late_left
+    late_left,
+    late_moved_on,
+    late_cover_lost,
+    late_cover_expired
 };
 
 const char* column_name(column c) {
@@ -118,6 +124,12 @@ const char* column_name(column c) {
         return "the subject removed and another given, the result after the request's time";
     case column::late_left:
         return "the driver gone back, the result after the request's time";
+    case column::late_moved_on:
+        return "another screen opened and a key typed, the result after the request's time";
+    case column::late_cover_lost:
+        return "the result after the request's time under a message, the link lost before the message closes";
+    case column::late_cover_expired:
+        return "the result after the request's time under a message, kept past its bounded time";
     }
     return "";
 }
@@ -457,9 +469,11 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     const column col = GetParam().col;
     const bool drop = col == column::link_drop;
     const bool granted = col != column::cover_refused;
-    const bool covered =
-        col == column::cover_granted || col == column::cover_refused || col == column::moved || col == column::replaced;
-    const bool late = col == column::late || col == column::late_replaced || col == column::late_left;
+    const bool late_covered = col == column::late_cover_lost || col == column::late_cover_expired;
+    const bool covered = col == column::cover_granted || col == column::cover_refused || col == column::moved ||
+                         col == column::replaced || late_covered;
+    const bool late = col == column::late || col == column::late_replaced || col == column::late_left ||
+                      col == column::late_moved_on || late_covered;
     const bool replaced = col == column::replaced || col == column::replaced_shown || col == column::late_replaced;
     std::string before = granted ? row.granted : "";
     if (col == column::moved) {
@@ -512,10 +526,14 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         };
     };
     const std::vector<int>& refused = row.refused.empty() ? row.at : row.refused;
-    const std::vector<int>& lands = replaced                   ? row.replaced_lands
-                                    : col == column::late_left ? *row.left_lands
-                                    : granted                  ? row.lands
-                                                               : refused;
+    // Where the driver went on his own before a late result: it moves him no further.
+    std::vector<int> moved_to;
+    const std::vector<int>& lands = replaced                       ? row.replaced_lands
+                                    : col == column::late_left     ? *row.left_lands
+                                    : col == column::late_moved_on ? moved_to
+                                    : late_covered                 ? row.at
+                                    : granted                      ? row.lands
+                                                                   : refused;
     size_t sent = 1;
 
     switch (col) {
@@ -568,7 +586,10 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         break;
     case column::late:
     case column::late_replaced:
-    case column::late_left: {
+    case column::late_left:
+    case column::late_moved_on:
+    case column::late_cover_lost:
+    case column::late_cover_expired: {
         ASSERT_TRUE(s.wait([&] { return s.forwarded() > answers_before; }, "the answer's records"));
         s.run();
         ASSERT_TRUE(s.advance_alive(std::chrono::seconds(29)));
@@ -580,7 +601,18 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
             s.run();
             EXPECT_EQ(s.stack_ids(), std::vector<int>(row.at.begin() + 1, row.at.end())) << "the driver went back";
         }
-        if (row.sends_again) {
+        if (col == column::late_moved_on) {
+            // Back (where the screen lets him), another screen, a key; after the result, back to where he was.
+            s.manager->back();
+            s.run();
+            push_and_show(s, panel_ids::my_info);
+            platform::headless::key_down(VK_DOWN);
+            platform::headless::key_up(VK_DOWN);
+            s.run();
+            moved_to = s.stack_ids();
+            moved_to.erase(moved_to.begin());
+        }
+        if (row.sends_again && !late_covered && col != column::late_moved_on) {
             // The request that ran out is over: the driver's second tap sends it again.
             ASSERT_NO_FATAL_FAILURE(row.send(s));
             EXPECT_TRUE(s.wait([&] { return s.received_containing(row.request).size() == 2; }, "the second request"));
@@ -589,9 +621,32 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
         // The server's cue: the result comes with the answer to the confirmation of message 99, 31 s after the send.
         const size_t before_result = s.forwarded();
+        const size_t sounds_before = s.sounds().size();
         s.ctl().msg_read(99);
         ASSERT_TRUE(s.wait([&] { return s.forwarded() > before_result; }, "the late result"));
         s.run();
+        if (col == column::late_moved_on) {
+            EXPECT_EQ(s.sounds().size(), sounds_before) << "a late result the driver moved past sounds nothing";
+            EXPECT_EQ(s.current_panel_id(), panel_ids::my_info) << "nor moves him";
+            platform::headless::key_up(VK_RETURN);
+            s.run();
+        }
+        if (col == column::late_cover_lost) {
+            // The server's cue: the link closes at the confirmation of message 98; the terminal logs in again.
+            const size_t logins = s.received_containing(R"({"login":)").size();
+            s.ctl().msg_read(98);
+            ASSERT_TRUE(s.wait([&] { return s.received_containing(R"({"login":)").size() > logins; }, "the reconnect"));
+            ASSERT_TRUE(s.wait([&] { return s.ctl().is_logged_in() && s.manager->lock_count() == 0; }, "the login"));
+        }
+        if (col == column::late_cover_expired) {
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(s.advance_alive(std::chrono::seconds(manager_2::late_answer_seconds / 2)));
+            }
+        }
+        if (late_covered) {
+            ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == panel_ids::dialog; }, "the message"));
+            ASSERT_TRUE(s.tap_text(L"Ok"));
+        }
         break;
     }
     case column::link_drop:
@@ -643,6 +698,12 @@ std::vector<request_cell> cells() {
             }
             if (row.left_lands) {
                 all.push_back({row, column::late_left});
+            }
+            all.push_back({row, column::late_moved_on});
+            // (An offer's screens come back over the message at the new login and at its deadline.)
+            if (coverable && row.login.find("order-offer") == std::string::npos) {
+                all.push_back({row, column::late_cover_lost});
+                all.push_back({row, column::late_cover_expired});
             }
         }
     }

@@ -122,6 +122,37 @@ TEST_F(ride_panel_screen, AMinimumSumAboveTheCorrectedTotalStopsTheClose) {
     EXPECT_TRUE(received_containing(R"("close-order")").empty());
 }
 
+// The close sent from the discount question runs out, the driver stays on the bill; its grant comes later. The
+// question had closed before the close's end: the grant neither asks again nor shows the bill again.
+TEST_F(ride_panel_screen, ALateCloseFromTheDiscountQuestionAsksNothingAgain) {
+    own_script = "ride_close_held.script";
+    close_answer = R"({"cmd-result":{"cmd-name":"close-order","ok":1}})";
+    keepalive_ms = 100;
+    ASSERT_NO_FATAL_FAILURE(open_ride(ride_order(R"(,"cts":50)")));
+    ASSERT_NO_FATAL_FAILURE(finish_and_close());
+    EXPECT_TRUE(tap_text(L"Да"));
+    ASSERT_TRUE(pump_until([&] { return !received_containing(R"("close-order")").empty(); }));
+    for (int i = 0; i < 3; ++i) { // the close's 30 s, the link kept up
+        advance(std::chrono::seconds(11));
+        const uint32_t now = zel::clock::tick_ms();
+        ASSERT_TRUE(pump_until([&] { return ctl().dispatch_link().state().last_activity == now; }));
+    }
+    ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; }));
+    run();
+    ASSERT_EQ(stack_ids(), (std::vector<int>{25, 24, 2}));
+    const size_t sounds_before = sounds().size();
+    const size_t results = listener.results(L"close-order");
+    clear_texts();
+    ctl().msg_read(99);
+    ASSERT_TRUE(pump_until([&] { return listener.results(L"close-order") > results; }));
+    run();
+    EXPECT_EQ(sounds().size(), sounds_before) << "the bill's sound again";
+    EXPECT_TRUE(find_texts(L"Клиент воспользовался скидкой: 50 р.?").empty()) << "the question again";
+    EXPECT_TRUE(find_texts(L"Завершить заказ").empty()) << "the bill again";
+    EXPECT_EQ(stack_ids(), (std::vector<int>{25, 24, 2}));
+    EXPECT_TRUE(received_containing(R"("close-order")").size() == 1u);
+}
+
 TEST_F(ride_panel_screen, TheDiscountQuestionIsExactAndYesSendsTheDiscount) {
     ASSERT_NO_FATAL_FAILURE(open_ride(ride_order(R"(,"cts":50)")));
     clear_texts();
