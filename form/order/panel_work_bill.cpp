@@ -347,6 +347,7 @@ void panel_work_bill::close() {
     }
     manager_2& form = form_;
     bool sent = false;
+    resent_ = ran_out_ == order_->s_id;
     // A close without its result in the request's time is decided as after a lost link (on the server's list as
     // it stands): its end comes back as the close's report, so the bill can be closed again.
     form_.request(zel_api::key::close_order,
@@ -356,7 +357,8 @@ void panel_work_bill::close() {
                               form.post_to_ui([this, result] { on_close_over(result); });
                           });
                   },
-                  {.on_time_out = [] {
+                  {.on_time_out = [this] {
+                      ran_out_ = closing_.value_or(L"");
                       if (controller* c = controller::instance()) {
                           c->closing().time_out();
                       }
@@ -388,6 +390,11 @@ void panel_work_bill::on_close_over(order_close::outcome result) {
     const std::wstring closed = *closing_;
     closing_.reset();
     settle_.stop();
+    if (result == order_close::outcome::closed && resent_) {
+        // The first close's success may close the order while this one's request still waits for its own result,
+        // which the link brings after it: the close is over, and so is its request.
+        form_.end_request(zel_api::key::close_order);
+    }
     if (result == order_close::outcome::lost) {
         // The lost link released the request's level; the bill stays for another try.
         return;

@@ -16,8 +16,9 @@
 //   closing --accepted, the order still listed--> closing, a settle of settle_seconds begun (settle_wait: a
 //              lock level of its own, which no other result releases; let go while a panel covers the bill, the
 //              settle's end then waiting for the bill's next show)
-//   closing --closed, or the settle over--> unlocked, leave (or, under a panel pushed over the bill, leave when
-//              the bill is shown again)
+//   closing --closed, or the settle over--> unlocked (a close sent again after one that ran out: its request
+//              ended, as an earlier close's success may close the order before its own result), leave (or, under a
+//              panel pushed over the bill, leave when the bill is shown again)
 //   closing --refused--> unlocked; leave when the order is gone, else shown
 //   closing --link lost--> closing, unlocked by the manager, until the server has had its say after the
 //              reconnect (its list of the driver's orders, or the close's settle): the order gone (the close was
@@ -26,7 +27,7 @@
 //   closing --no result in the request's time, the link up--> unlocked by the manager, the close decided at once
 //              on the server's list as it stands: the order gone as closed; still listed: shown again, for another
 //              close (a late success of the first then closes the order; its late refusal leaves the close in hand
-//              waiting for its own result)
+//              locked, waiting for its own result)
 //   shown --"odel", no current order, not closing, not left yet--> leave_removed
 // leave (after a close): another current order -> the first panel; else by the session's "area-id": 0 -> the
 // area list 9, an area of type 2 -> its parking list 10, otherwise (or none) -> the first panel.
@@ -130,6 +131,10 @@ private:
     bool paused_ = false;
     // A close sent and not over: its order's id.
     std::optional<std::wstring> closing_;
+    // The order whose last close ran out with the link up, and whether the close in hand went again after it (the
+    // earlier close's result comes first, and may close the order).
+    std::wstring ran_out_;
+    bool resent_ = false;
     // The close ended while another panel lay over the bill: leave when the bill is shown again.
     bool leave_on_show_ = false;
     // The bill took a way out since it was last shown: a later removal of its order leads nowhere else.

@@ -78,12 +78,16 @@ request_book::judgement request_book::answer(const zel_api::update_mask& mask, c
     if (lost) {
         std::erase_if(requests_, [](const request& r) { return r.ran_out && late_kept(r); });
     }
+    const std::uint64_t answers_alone = lost ? 0 : answered_in_turn(mask);
     bool shown_takes = false;
     for (request& r : requests_) {
         if (r.state != phase::pending && r.state != phase::ended) {
             continue;
         }
         const auto* result = mask.result_of(r.answer);
+        if (result && answers_alone != 0 && r.id != answers_alone) {
+            continue;
+        }
         const bool event = mask.test(r.answer);
         if (!result && !event && !lost) {
             continue;
@@ -138,6 +142,27 @@ request_book::judgement request_book::answer(const zel_api::update_mask& mask, c
     }
     out.foreign = out.foreign && !shown_takes;
     return out;
+}
+
+// "cmd-result" names the command and nothing more, and the link answers its commands in the order they went:
+// while a request whose time ran out still waits for its late answer, the next result of its command answers the
+// oldest request of that command that went out, that one alone (a close sent again waits for its own result).
+// 0 when the result answers every request waiting for it.
+std::uint64_t request_book::answered_in_turn(const zel_api::update_mask& mask) const {
+    const auto& result = mask.payload();
+    if (!result || !mask.test(zel_api::key::cmd_result)) {
+        return 0;
+    }
+    std::uint64_t oldest = 0;
+    bool ran_out = false;
+    for (const request& r : requests_) { // in the order they were made
+        if (r.answer != result->cmd_name || !r.sent || (r.state != phase::pending && r.state != phase::ended)) {
+            continue;
+        }
+        oldest = oldest == 0 ? r.id : oldest;
+        ran_out = ran_out || r.state == phase::ended;
+    }
+    return ran_out ? oldest : 0;
 }
 
 // The panel would act on it twice (leave twice, say, before the first switch is shown).

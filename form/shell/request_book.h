@@ -10,7 +10,10 @@
 // seconds, steady clock) running out ends it; the answers of other requests never do. One answer ends every
 // request waiting for it, a second copy none. Its time counts from the moment its command goes out on the
 // dispatch link (command_sent): the link takes one command at a time, and one slow answer ahead must not end it;
-// while it waits for its turn, each command the link sends gives it its time again from there.
+// while it waits for its turn, each command the link sends gives it its time again from there. The link answers
+// its commands in the order they went, and a result names only its command: while a request whose time ran out
+// waits for its late answer, a result of its command answers the oldest request of that command that went out,
+// and that one alone (a close sent again after its time waits for its own result, not the first close's).
 //
 // The answer of a screen's request goes to the current panel as every mask does. When it comes while the entry
 // that sent the request is covered (a message, an offer, a notice), it is kept for that entry and handed to the
@@ -44,6 +47,8 @@
 //   pending        "disconnect_local" or end_request       over: level released
 //   pending        its time out                            ended: level released, a log line, on_time_out (a
 //                                                          manager's own request is over)
+//   pending        a result of its command, an earlier     pending: the result is the earlier request's
+//                  request of it ended and unanswered
 //   ended          a tap or key, one step back             ended, the driver gone back (once)
 //   ended          any other tap or key                    ended, the driver moved on
 //   ended          its answer, the driver moved on         over: the shown panel gets it without its result
@@ -210,6 +215,8 @@ private:
 
     // Holds an answer kept for its entry, or waits to put its entry back.
     static bool late_kept(const request& r);
+    // The one request a result answers when an earlier request of its command ran out; 0: every one waiting.
+    std::uint64_t answered_in_turn(const zel_api::update_mask& mask) const;
 
     std::vector<request> requests_;
     std::uint64_t last_id_ = 0;

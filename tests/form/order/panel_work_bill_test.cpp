@@ -132,13 +132,7 @@ TEST_F(ride_panel_screen, ALateCloseFromTheDiscountQuestionAsksNothingAgain) {
     ASSERT_NO_FATAL_FAILURE(finish_and_close());
     EXPECT_TRUE(tap_text(L"Да"));
     ASSERT_TRUE(pump_until([&] { return !received_containing(R"("close-order")").empty(); }));
-    for (int i = 0; i < 3; ++i) { // the close's 30 s, the link kept up
-        advance(std::chrono::seconds(11));
-        const uint32_t now = zel::clock::tick_ms();
-        ASSERT_TRUE(pump_until([&] { return ctl().dispatch_link().state().last_activity == now; }));
-    }
-    ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; }));
-    run();
+    ASSERT_NO_FATAL_FAILURE(run_out_close());
     ASSERT_EQ(stack_ids(), (std::vector<int>{25, 24, 2}));
     const size_t sounds_before = sounds().size();
     const size_t results = listener.results(L"close-order");
@@ -152,6 +146,70 @@ TEST_F(ride_panel_screen, ALateCloseFromTheDiscountQuestionAsksNothingAgain) {
     EXPECT_EQ(stack_ids(), (std::vector<int>{25, 24, 2}));
     EXPECT_TRUE(received_containing(R"("close-order")").size() == 1u);
 }
+
+// The close runs out with the link up, the order still listed; the driver closes again. The results come in the
+// order the closes went: the first answers the first close, the second the second. The bill stays locked until
+// the close in hand is over; an order the server closed leaves the bill with its ride's files written once.
+struct two_closes_case {
+    const char* name;
+    bool first_ok;
+    bool second_ok;
+};
+
+void PrintTo(const two_closes_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ride_two_closes : public ride_panel_screen, public ::testing::WithParamInterface<two_closes_case> {};
+
+TEST_P(ride_two_closes, EachResultAnswersItsOwnClose) {
+    const two_closes_case& c = GetParam();
+    own_script = "ride_two_closes.script";
+    keepalive_ms = 100;
+    // A server's success removes the order with it; its refusal leaves it listed.
+    const auto answer = [](bool ok) { return ok ? removed_and_closed : refused; };
+    more_values = {{"FIRST", answer(c.first_ok)}, {"SECOND", answer(c.second_ok)}};
+    ASSERT_NO_FATAL_FAILURE(open_ride(ride_order()));
+    ASSERT_NO_FATAL_FAILURE(finish_and_close());
+    ASSERT_TRUE(pump_until([&] { return received_containing(R"("close-order")").size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(run_out_close());
+    ASSERT_EQ(current_panel_id(), 25) << "the order still listed: the bill for another close";
+    EXPECT_TRUE(tap_text(L"Завершить заказ"));
+    ASSERT_TRUE(pump_until([&] { return received_containing(R"("close-order")").size() == 2; }));
+    run();
+    EXPECT_EQ(manager->lock_count(), 1);
+
+    const auto folder = std::filesystem::path(app_file(L"\\order_close_inf"));
+    const auto result_after = [&](int message) {
+        const size_t results = listener.results(L"close-order");
+        ctl().msg_read(message);
+        ASSERT_TRUE(pump_until([&] { return listener.results(L"close-order") > results; }));
+        run();
+    };
+    ASSERT_NO_FATAL_FAILURE(result_after(99));
+    if (c.first_ok) {
+        ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0 && current_panel_id() == 2; }))
+            << "the first close's success closes the order";
+    } else {
+        EXPECT_EQ(manager->lock_count(), 1) << "the first close's refusal does not answer the second";
+        EXPECT_EQ(current_panel_id(), 25);
+    }
+    ASSERT_NO_FATAL_FAILURE(result_after(98));
+    const bool closed = c.first_ok || c.second_ok;
+    ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; }));
+    run();
+    EXPECT_EQ(current_panel_id(), closed ? 2 : 25);
+    EXPECT_EQ(trip_files(folder, ".tax_data").size(), closed ? 1u : 0u);
+    EXPECT_EQ(trip_files(folder, ".order_track").size(), closed ? 1u : 0u);
+    EXPECT_EQ(received_containing(R"("close-order")").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(closes, ride_two_closes,
+                         ::testing::Values(two_closes_case{"RefusedThenOk", false, true},
+                                           two_closes_case{"OkThenRefused", true, false},
+                                           two_closes_case{"OkThenOk", true, true},
+                                           two_closes_case{"RefusedThenRefused", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ride_panel_screen, TheDiscountQuestionIsExactAndYesSendsTheDiscount) {
     ASSERT_NO_FATAL_FAILURE(open_ride(ride_order(R"(,"cts":50)")));

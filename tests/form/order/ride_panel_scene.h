@@ -76,6 +76,18 @@ protected:
     }
 
     // Finishes the ride into the bill and taps "Завершить заказ".
+    // The close's 30 s go by without its result, the link kept up by its keep-alives (keepalive_ms): its lock
+    // ends.
+    void run_out_close() {
+        for (int i = 0; i < 3; ++i) {
+            advance(std::chrono::seconds(11));
+            const uint32_t now = zel::clock::tick_ms();
+            ASSERT_TRUE(pump_until([&] { return ctl().dispatch_link().state().last_activity == now; }));
+        }
+        ASSERT_TRUE(pump_until([&] { return manager->lock_count() == 0; }));
+        run();
+    }
+
     void finish_and_close() {
         ride().finish_ride();
         run();
