@@ -4,6 +4,7 @@
 #include "foundation/logger.h"
 #include "foundation/text_utils.h"
 #include "gps/gps_device.h"
+#include "gps/taximeter/geo_distance.h"
 
 #include <atomic>
 #include <cmath>
@@ -115,11 +116,11 @@ int32_t gps_course(const location& a, const location& b) {
         return 0;
     }
     const double dlat = b.latitude - a.latitude;
-    const double dlon = b.longitude - a.longitude;
+    const double dlon = degrees_east(a.longitude, b.longitude);
     if (a.latitude == b.latitude) {
         return dlon > 0 ? 90 : dlon < 0 ? 270 : 0;
     }
-    if (a.longitude == b.longitude) {
+    if (dlon == 0.0) {
         return dlat > 0 ? 0 : 180;
     }
     // The whole ratio, not the exact one: the course comes in steps (0, 45, 63, 71 ...).

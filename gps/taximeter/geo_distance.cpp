@@ -15,15 +15,20 @@ double geo_distance(const location& a, const location& b) {
     return 2 * std::asin(std::sqrt(std::min(1.0, h))) * earth_radius_m;
 }
 
-metres_offset offset_metres(const location& from, const location& to) {
-    double degrees_east = to.longitude - from.longitude;
-    if (degrees_east > 180.0) {
-        degrees_east -= 360.0;
-    } else if (degrees_east < -180.0) {
-        degrees_east += 360.0;
+double degrees_east(double from_longitude, double to_longitude) {
+    double east = to_longitude - from_longitude;
+    if (east > 180.0) {
+        east -= 360.0;
+    } else if (east < -180.0) {
+        east += 360.0;
     }
-    return {(to.latitude - from.latitude) * earth_radius_m * to_radians,
-            degrees_east * earth_radius_m * to_radians * std::cos(from.latitude * to_radians)};
+    return east;
+}
+
+metres_offset offset_metres(const location& from, const location& to) {
+    return {(to.latitude - from.latitude) * earth_radius_m * to_radians, degrees_east(from.longitude, to.longitude) *
+                                                                             earth_radius_m * to_radians *
+                                                                             std::cos(from.latitude * to_radians)};
 }
 
 } // namespace zel::gps

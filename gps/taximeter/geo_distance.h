@@ -12,6 +12,10 @@ inline constexpr double to_radians = 0.017453292519943295;
 
 double geo_distance(const location& a, const location& b);
 
+// Degrees east from one longitude to another, the short way (-180 ... 180): across the 180th meridian when that is
+// shorter.
+double degrees_east(double from_longitude, double to_longitude);
+
 // Metres north and east from `from` to `to` on the same sphere, east along from's latitude circle; the longitudes
 // apart are taken the short way, across the 180th meridian when that is shorter. For fixes a few hundred metres
 // apart (the speed read from positions, a car driving off).

@@ -334,7 +334,7 @@ bool taximeter::is_detour(const taximeter_point& last, const taximeter_point& mi
         return false;
     }
     auto square = [](const taximeter_point& a, const taximeter_point& b) {
-        const double lon = a.longitude - b.longitude;
+        const double lon = degrees_east(b.longitude, a.longitude);
         const double lat = a.latitude - b.latitude;
         return lon * lon + lat * lat;
     };

@@ -51,6 +51,12 @@ TEST(gps_course, table) {
         {at(55.0, 37.0, 8.0f), at(55.001, 37.001, 8.0f), 45},
         {at(55.0, 37.0, 8.5f), at(55.001, 37.001), 0},
         {at(55.0, 37.0), at(55.001, 37.001, 50.0f), 0},
+        // Across the 180th meridian the longitudes apart are taken the short way.
+        {at(65.0, 179.9995), at(65.0, -179.9995), 90},
+        {at(65.0, -179.9995), at(65.0, 179.9995), 270},
+        {at(65.0, 179.9995), at(65.0004, -179.9995), 63},  // ratio 2.5 -> 2
+        {at(65.0, -179.9995), at(65.0004, 179.9995), 296}, // ratio -2.5 -> -2
+        {at(65.0, 180.0), at(65.001, -180.0), 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gps_course(c.from, c.to), c.course)

@@ -128,6 +128,15 @@ TEST_F(taximeter_test, a_detour_is_a_middle_point_within_40_ms_ahead_of_the_firs
     EXPECT_TRUE(meter.is_detour(last, middle, first));
     EXPECT_FALSE(meter.is_detour(last, behind, first));
     EXPECT_FALSE(meter.is_detour(point(100, 0, 2011), middle, first)); // 41 ms apart
+    // The first point just west of the 180th meridian, the others just east of it: the longitudes apart are taken
+    // the short way.
+    auto across = [](taximeter_point p, double longitude) {
+        p.longitude = longitude;
+        return p;
+    };
+    const taximeter_point west = across(first, 179.99999);
+    EXPECT_TRUE(meter.is_detour(across(last, -179.99999), across(middle, -179.99998), west));
+    EXPECT_FALSE(meter.is_detour(across(last, -179.99999), across(behind, -179.99999), west));
 }
 
 TEST_F(taximeter_test, a_replaced_tariff_reprices_the_whole_ride) {
