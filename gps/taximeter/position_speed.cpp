@@ -16,6 +16,11 @@ double critical_f(double chance, double freedom) {
     return freedom / 2.0 * (std::pow(chance, -2.0 / freedom) - 1.0);
 }
 
+// Seconds from fix to p (at most 0 for the fixes taken in before it).
+double seconds_from(const location& fix, const location& p) {
+    return (static_cast<double>(p.delivery_time) - static_cast<double>(fix.delivery_time)) / 1000.0;
+}
+
 } // namespace
 
 void position_speed::note(const location& fix) {
@@ -54,11 +59,8 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     // Metres north and east of the newest fix, seconds after it (so at most 0).
     project(fix);
     double mean_t = 0.0, mean_north = 0.0, mean_east = 0.0;
-    auto seconds_of = [&fix](const location& p) {
-        return (static_cast<double>(p.delivery_time) - static_cast<double>(fix.delivery_time)) / 1000.0;
-    };
     for (size_t i = 0; i < n; ++i) {
-        mean_t += seconds_of(recent_[i]);
+        mean_t += seconds_from(fix, recent_[i]);
         mean_north += offsets_[i].north;
         mean_east += offsets_[i].east;
     }
@@ -67,7 +69,7 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     mean_east /= static_cast<double>(n);
     double stt = 0.0, stn = 0.0, ste = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double t = seconds_of(recent_[i]) - mean_t;
+        const double t = seconds_from(fix, recent_[i]) - mean_t;
         stt += t * t;
         stn += t * (offsets_[i].north - mean_north);
         ste += t * (offsets_[i].east - mean_east);
@@ -83,7 +85,7 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     const double v_east = ste / stt;
     double scatter = 0.0; // squared metres off the line, both directions
     for (size_t i = 0; i < n; ++i) {
-        const double t = seconds_of(recent_[i]) - mean_t;
+        const double t = seconds_from(fix, recent_[i]) - mean_t;
         const double north = offsets_[i].north - mean_north - v_north * t;
         const double east = offsets_[i].east - mean_east - v_east * t;
         scatter += north * north + east * east;
@@ -106,20 +108,17 @@ std::optional<double> position_speed::driving_off_kmh(const location& fix, doubl
         return std::nullopt;
     }
     const size_t n = recent_.size();
-    auto seconds_of = [&fix](const location& p) {
-        return (static_cast<double>(p.delivery_time) - static_cast<double>(fix.delivery_time)) / 1000.0;
-    };
     // The square term q = u^2 - a u - b of the times u about their mean, apart from the mean and the line.
     double s3 = 0.0;
     for (const location& p : recent_) {
-        const double u = seconds_of(p) - mean_t;
+        const double u = seconds_from(fix, p) - mean_t;
         s3 += u * u * u;
     }
     const double a = s3 / stt;
     const double b = stt / static_cast<double>(n);
     double su_north = 0.0, su_east = 0.0, sqq = 0.0, sq_north = 0.0, sq_east = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double u = seconds_of(recent_[i]) - mean_t;
+        const double u = seconds_from(fix, recent_[i]) - mean_t;
         const double q = u * u - a * u - b;
         su_north += u * offsets_[i].north;
         su_east += u * offsets_[i].east;

@@ -299,10 +299,9 @@ TEST_F(account_fixture, rating_rows_show_each_value_against_its_maximum) {
 
 TEST_F(account_fixture, card_and_rating_read_the_store_at_show_only) {
     ASSERT_NO_FATAL_FAILURE(open_account(true));
-    const auto receive = [&](const std::string& records) { packet(records); };
     manager->push_panel(panel_balance::id);
     run();
-    receive(R"({"session-param":{"balance":99.0}})");
+    packet(R"({"session-param":{"balance":99.0}})");
     EXPECT_TRUE(is_shown(L"1234.6"));
     EXPECT_FALSE(is_shown(L"99.0"));
     manager->pop_panel();
@@ -313,7 +312,7 @@ TEST_F(account_fixture, card_and_rating_read_the_store_at_show_only) {
     manager->pop_panel();
     manager->push_panel(panel_my_rating::id);
     run();
-    receive(R"({"riv":{"id":2,"v":7}})");
+    packet(R"({"riv":{"id":2,"v":7}})");
     EXPECT_FALSE(is_shown(L"7"));
     manager->pop_panel();
     manager->push_panel(panel_my_rating::id);
