@@ -162,11 +162,13 @@ bool order_close::begin(const order& order, int32_t discount_answer, report on_o
         if (state_ != state::idle && state_ != state::lost) {
             zel::log(logger::warning, L"order_close::begin: the close of order \"" + order_id_ + L"\" is forgotten");
         }
-        // A close whose link was lost before its result will hear none: the results that come now are later
-        // closes'.
-        std::erase_if(awaited_, [](const awaited& close) { return close.link_lost; });
+        // A close whose link was lost before its result will hear none, nor one whose result is long overdue: the
+        // results that come now are later closes'.
+        const uint32_t now = clock::tick_ms();
+        std::erase_if(awaited_,
+                      [now](const awaited& close) { return close.link_lost || now - close.sent_at >= late_result_ms; });
         number = ++number_;
-        awaited_.push_back({number, bill->order_id()});
+        awaited_.push_back({number, bill->order_id(), now});
         answered_ = false;
         order_id_ = bill->order_id();
         report_ = std::move(on_over);

@@ -20,11 +20,12 @@
 // Which close a result answers: "cmd-result" names the command and nothing more, and one link answers its
 // commands in the order they went, so the closes sent and not yet answered are kept in send order and each
 // result of "close-order" answers the oldest. A close whose link was lost before its result is dropped from them
-// when the next close begins (its result went with its link); one that never left is dropped at once. The
-// result of an earlier close of the same order still counts: a success means the server closed the order, so
-// the close in hand ends as if it were its own (its files written once, whichever close's success comes first);
-// a refusal leaves the close in hand waiting for its own result. A result for a close already over changes
-// nothing.
+// when the next close begins (its result went with its link), as is one sent more than late_result_ms before
+// (a server that never answered it would otherwise have every later close's result taken for an earlier one's);
+// one that never left is dropped at once. The result of an earlier close of the same order still counts: a
+// success means the server closed the order, so the close in hand ends as if it were its own (its files written
+// once, whichever close's success comes first); a refusal leaves the close in hand waiting for its own result. A
+// result for a close already over changes nothing.
 //
 // Every figure of the request is a number the command's format can carry: one that is not finite goes out as 0,
 // an integer outside the 32-bit range is held at its edge, and the close logs one line naming them.
@@ -101,6 +102,9 @@ public:
     // How long after the reconnect's login result a close whose answer the link lost waits for the server to
     // list the driver's orders.
     static constexpr uint32_t list_settle_ms = 5000;
+    // How long a close sent may still hear its result on a link that stays up: its request's 30 s and the 300 s the
+    // screens take a late answer for. One older than that when the next close begins is taken as never answered.
+    static constexpr uint32_t late_result_ms = 330'000;
 
     // The ride's files go into the folder; requests leave through send; owner names the ride's driver,
     // organisation and city (none: 0 each).
@@ -148,6 +152,7 @@ private:
     struct awaited {
         uint64_t number;
         std::wstring order_id;
+        uint32_t sent_at;       // clock::tick_ms
         bool link_lost = false; // the dispatch link was lost since it was sent
     };
 

@@ -58,6 +58,7 @@ const std::wstring waited = L"waited";         // the screen's wait for the remo
 const std::wstring late = L"late";             // the settle after a reconnect goes by, the close over or not
 const std::wstring timed_out = L"timed out";   // answered without its result, the request's time runs out
 const std::wstring stalled = L"stalled";       // the request's time runs out before its answer packet came
+const std::wstring overdue = L"overdue";       // a close's result is late past any late result, the link up
 // Stands for a reconnect: the store emptied, then the login's answer that follows it.
 const std::wstring reconnect = L"reconnect";
 const std::wstring login_ok = LR"({"cmd-result":{"cmd-name":"login","ok":1}})";
@@ -131,6 +132,8 @@ protected:
         } else if (packet == stalled) {
             closing.time_out();
             EXPECT_TRUE(closing.in_hand()) << "the link ends a wait for the answer packet";
+        } else if (packet == overdue) {
+            clock.advance_ms(order_close::late_result_ms);
         } else if (packet == late) {
             clock.advance_ms(order_close::list_settle_ms);
             closing.on_turn();
@@ -303,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
                false},
         course{"LinkLostBetweenTheClosesThenOk",
                {timed_out, lost, listed, again, accepted, removed},
+               {outcome::lost, outcome::accepted, outcome::closed},
+               true},
+        // The first close never answered, the link up: past the time a late result is taken in, the results that
+        // come are the later close's.
+        course{"FirstNeverAnsweredThenRefused",
+               {timed_out, overdue, again, refused},
+               {outcome::lost, outcome::refused},
+               false},
+        course{"FirstNeverAnsweredThenOk",
+               {timed_out, overdue, again, accepted, removed},
                {outcome::lost, outcome::accepted, outcome::closed},
                true}),
     [](const testing::TestParamInfo<course>& info) { return std::string(info.param.name); });
