@@ -114,10 +114,6 @@ bool manager_2::same_entries(const std::deque<panel_entry>& a, const std::deque<
                       [](const panel_entry& x, const panel_entry& y) { return x.serial == y.serial; });
 }
 
-bool manager_2::stacked(std::uint64_t serial) const {
-    return std::any_of(stack_.begin(), stack_.end(), [serial](const panel_entry& e) { return e.serial == serial; });
-}
-
 void manager_2::push_panel(int id, std::shared_ptr<const panel_param> param) {
     assert_ui_thread();
     stack_.push_front(new_entry(id, std::move(param)));
@@ -495,7 +491,7 @@ void manager_2::put_back_late_answer() {
 // from its list) gets it with the stack as it was before that show: the answer leads where it leads uncovered,
 // and where it moves nothing the show's leaving stands.
 void manager_2::hand_kept_answer(const std::deque<panel_entry>& before_show) {
-    const bool left = !stacked(shown_entry_);
+    const bool left = !stacked(stack_, shown_entry_);
     if (!left && switches_posted_ > 0) {
         return;
     }

@@ -242,7 +242,6 @@ private:
     void post_change();
     void assert_ui_thread() const;
     panel_entry new_entry(int id, std::shared_ptr<const panel_param> param);
-    bool stacked(std::uint64_t serial) const;
     void raise_lock();
     void lower_lock();
     static bool same_entries(const std::deque<panel_entry>& a, const std::deque<panel_entry>& b);

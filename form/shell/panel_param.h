@@ -3,7 +3,9 @@
 // treats a parameter of another type as none. Screens derive their own records from it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,11 @@ struct panel_entry {
     // own entry from a later one of the same panel (without a parameter, nothing else tells them apart).
     std::uint64_t serial = 0;
 };
+
+// Whether the entry with this serial is on the stack.
+inline bool stacked(const std::deque<panel_entry>& stack, std::uint64_t serial) {
+    return std::any_of(stack.begin(), stack.end(), [serial](const panel_entry& e) { return e.serial == serial; });
+}
 
 // A number: an order id, a tab, an index.
 class number_param : public panel_param {

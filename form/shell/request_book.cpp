@@ -11,10 +11,6 @@ namespace zel::form {
 
 namespace {
 
-bool stacked(const std::deque<panel_entry>& stack, std::uint64_t serial) {
-    return std::any_of(stack.begin(), stack.end(), [serial](const panel_entry& e) { return e.serial == serial; });
-}
-
 // One step back: the top entry gone, nothing else changed.
 bool went_back(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after) {
     return after.size() + 1 == before.size() && std::equal(after.begin(), after.end(), before.begin() + 1);

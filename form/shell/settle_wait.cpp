@@ -121,9 +121,7 @@ void settle_wait::release_lock() {
 }
 
 bool settle_wait::entry_stacked() const {
-    const auto& stack = form_.stack();
-    return entry_ != 0 &&
-           std::any_of(stack.begin(), stack.end(), [this](const panel_entry& e) { return e.serial == entry_; });
+    return entry_ != 0 && stacked(form_.stack(), entry_);
 }
 
 bool settle_wait::entry_on_top() const {
