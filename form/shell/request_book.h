@@ -25,19 +25,19 @@
 // answer, kept or not, that reaches the entry's panel when the panel no longer shows that subject reaches it
 // without the result, with a log line.
 //
-// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its
-// sender keeps of it), but its answer may still come on the live link: until it does, the link is lost or
-// late_answer_seconds go by, the request waits as ran out, and its answer after its time (a late answer) is judged
-// as one in time, for its subject, by its entry's panel, but only while the driver still stands where the
-// request's end left him: the manager reports every tap and key (driver_input) with the stack before and after
-// it, and one step back from there is all he may have done (a tap on a message or an offer that opens nothing
-// counts for nothing). Its entry gone by that step, a grant puts the entry back on top once no message or offer
-// is shown, and the answer is handed to it there; the put-back entry goes again when the answer moves nothing. An
-// entry gone before the end (a question that sent the request as it closed) is not put back: the shown panel
-// judges the answer, as it would have in time. The driver moved on, or the entry gone and the answer for another
-// panel, the shown panel gets the answer without its result: its records stand as any packet's, nothing moves. A
-// late answer kept, for its covered entry or for the put-back, goes at the link's loss and late_answer_seconds
-// after the request's time.
+// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its sender
+// keeps of it), but its answer may still come on the live link: until it does, the link is lost or late_answer_seconds
+// go by, the request waits as ran out, and its answer after its time (a late answer) is judged as one in time, for its
+// subject, by its entry's panel, but only while the driver still stands where the request's end left him: the manager
+// reports every tap and key that did something (driver_input: the stack changed, a value the driver sets changed, a
+// request sent or a wait begun; a key acts on its down or on its up, never both) with the stack before and after it,
+// and one step back from there is all he may have done (a tap on a message or an offer that opens nothing counts for
+// nothing). Its entry gone by that step, a grant puts the entry back on top once no message or offer is shown, and the
+// answer is handed to it there; the put-back entry goes again when the answer moves nothing. An entry gone before the
+// end (a question that sent the request as it closed) is not put back: the shown panel judges the answer, as it would
+// have in time. The driver moved on, or the entry gone and the answer for another panel, the shown panel gets the
+// answer without its result: its records stand as any packet's, nothing moves. A late answer kept, for its covered
+// entry or for the put-back, goes at the link's loss and late_answer_seconds after the request's time.
 //
 // Which request an answer ends (answers): the request its result or its event names (while one of its command
 // ran out unanswered, the oldest of that command that went out, alone), and at a lost link every one. Which panel
@@ -75,7 +75,8 @@
 //    kept_late,    its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
 //    put_back                                              again when the answer moved nothing
 //   kept, ...      its entry gone from the stack           over
-// (A tap or a key on a message or an offer that leaves the stack as it was is no event here.)
+// (A tap or a key that did nothing, and one on a message or an offer that leaves the rest of the stack as it
+// was, is no event here.)
 // A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
 // panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
 #pragma once
@@ -185,8 +186,8 @@ public:
     std::optional<handed> take_kept(std::uint64_t shown_entry);
     // The shown panel has had the answer with its result.
     void shown_answer(const std::wstring& name);
-    // The driver tapped or typed; the stacks (covers left out) before and after the input was handled, and
-    // whether the input went to a message or an offer.
+    // The driver tapped or typed and the input did something; the stacks (covers left out) before and after the
+    // input was handled, and whether the input went to a message or an offer.
     void driver_input(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after, bool on_cover);
 
 private:
