@@ -4,7 +4,9 @@
 // the right half: the landscape twins override screen_areas, and nothing else.
 //
 // It owns the field's pictures from show to hide; the controls are the panel base's, until the clear after the
-// hide. The screen that derives from it decides what the keys do and what the field shows. UI thread only.
+// hide. The screen that derives from it decides what the keys do and what the field shows; a key that changes
+// the typed text is a value the driver changed (manager_2::value_changed), one that leaves it as it was is not.
+// UI thread only.
 #pragma once
 
 #include <array>

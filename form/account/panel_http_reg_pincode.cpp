@@ -98,12 +98,16 @@ void panel_http_reg_pincode::on_key(int key) {
         form().pop_panel();
         return;
     }
+    const std::size_t typed = code_.size();
     if (const wchar_t digit = keypad::digit_of(key); digit != 0) {
         if (code_.size() < code_length) {
             code_.push_back(digit);
         }
     } else if (key == keypad::erase_key && !code_.empty()) {
         code_.pop_back();
+    }
+    if (code_.size() != typed) {
+        form().value_changed();
     }
     show_text(code_);
 }

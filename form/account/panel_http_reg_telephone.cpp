@@ -116,7 +116,11 @@ void panel_http_reg_telephone::on_key(int key) {
         form().pop_panel();
         return;
     }
-    number_ = after_key(number_, key);
+    const std::wstring typed = after_key(number_, key);
+    if (typed != number_) {
+        number_ = typed;
+        form().value_changed();
+    }
     show_number();
 }
 

@@ -160,12 +160,16 @@ void panel_login::set_indicators() {
 }
 
 void panel_login::on_key(int key) {
+    const std::size_t typed = pin_.size();
     if (key == keypad::erase_key) {
         if (!pin_.empty()) {
             pin_.pop_back();
         }
     } else if (const wchar_t digit = keypad::digit_of(key); digit != 0 && pin_.size() < pin_length) {
         pin_.push_back(digit);
+    }
+    if (pin_.size() != typed) {
+        form_.value_changed();
     }
     set_indicators();
     if (pin_.size() != pin_length) {

@@ -1,7 +1,8 @@
 // The PIN login screen (panel 7): the chosen dispatch server's name, "Введите PIN", four indicators and the
 // keypad. Typed digits are never shown; each fills the next indicator, and the fourth locks the GUI and logs in
 // on that server with the chosen call sign's driver. The "login" result either returns to the first panel or
-// clears the PIN and raises the server's error in one dialog.
+// clears the PIN and raises the server's error in one dialog. A digit typed or erased is a value the driver
+// changed (manager_2::value_changed); a key that leaves the PIN as it was is not.
 //
 // It keeps a copy of the dispatch-server list taken at every show, the PIN, the parameter's server index and
 // driver id, and the flag of its error dialog; its pictures live from show to hide, its controls (the panel

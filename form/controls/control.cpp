@@ -25,6 +25,12 @@ void show_scroll_button(control& button, bool can_scroll) {
     button.set_enabled(can_scroll);
 }
 
+void control::value_changed() {
+    if (form_) {
+        form_->value_changed();
+    }
+}
+
 void control::invalidate() {
     if (form_) {
         form_->invalidate_rect(rect_);

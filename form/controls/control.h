@@ -66,6 +66,10 @@ public:
 protected:
     // Asks the form for a repaint of the rectangle (nothing without a form).
     void invalidate();
+    // The value the driver changes with this control (checked, on, a figure) changed: the form counts it, so an
+    // input that changed it moved the driver on and one that left it as it was did nothing. Called only when
+    // the value did change.
+    void value_changed();
 
     manager_2* form_;
     rect rect_;

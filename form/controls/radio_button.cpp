@@ -22,6 +22,9 @@ void radio_button::set_checked(bool checked) {
     if (checked && checked_) {
         return;
     }
+    if (checked != checked_) {
+        value_changed();
+    }
     if (checked) {
         checked_ = true;
         if (group_) {

@@ -5,8 +5,10 @@
 // set_checked:
 //   checked  v      -> checked  effect
 //   true     true   -> true     nothing
-//   false    true   -> true     group unchecks the others, on_select (in a group), repaint
-//   any      false  -> false    repaint
+//   false    true   -> true     a change counted, group unchecks the others, on_select (in a group), repaint
+//   true     false  -> false    a change counted, repaint
+//   false    false  -> false    repaint
+// (A change counted: control::value_changed, so a tap that checked a tab moved the driver on.)
 #pragma once
 
 #include <functional>

@@ -64,6 +64,7 @@ void progress_switch::on_pen_up(int x, int y) {
             on_tap_(on_ ? 1 : 0);
         }
         on_ = !on_;
+        value_changed();
     }
     pressed_ = false;
     invalidate();

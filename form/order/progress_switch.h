@@ -7,7 +7,8 @@
 //   state, pressed   event                          -> state, pressed  effect
 //   s, no            down inside, enabled           -> s, yes          repaint
 //   s, any           down outside, or disabled      -> unchanged       nothing
-//   s, yes           up inside, enabled             -> !s, no          callback(s) first, then repaint
+//   s, yes           up inside, enabled             -> !s, no          callback(s) first, a change counted
+//                                                                      (control::value_changed), repaint
 //   s, any           any other up                   -> s, no           repaint
 //   s, any           turn_off                       -> off, no         repaint; no callback
 #pragma once

@@ -42,18 +42,18 @@ value_radio_button::value_radio_button(manager_2* form, const rect& r, std::func
 }
 
 void value_radio_button::set_value(const std::wstring& text) {
-    if (text.empty()) {
-        value_ = L"0";
-        invalidate();
-        return;
-    }
     const std::size_t point = text.find(L'.');
     const bool one_point_at_end =
         point == std::wstring::npos || (text.find(L'.', point + 1) == std::wstring::npos && point + 2 >= text.size());
-    if (text.size() <= 6 && one_point_at_end) {
-        value_ = text;
-        invalidate();
+    if (!text.empty() && (text.size() > 6 || !one_point_at_end)) {
+        return;
     }
+    const std::wstring taken = text.empty() ? L"0" : text;
+    if (taken != value_) {
+        value_ = taken;
+        value_changed();
+    }
+    invalidate();
 }
 
 rect value_radio_button::value_box() const {

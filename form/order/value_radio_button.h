@@ -24,7 +24,7 @@ public:
         return value_;
     }
     // Empty becomes "0"; otherwise at most 6 characters with at most one digit after a single point, else the
-    // old value stays. Repaints when taken.
+    // old value stays. Repaints when taken; a value other than the old one is a change (control::value_changed).
     void set_value(const std::wstring& text);
     void set_mode(int mode) {
         mode_ = mode;

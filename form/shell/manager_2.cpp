@@ -609,11 +609,28 @@ std::vector<std::uint64_t> manager_2::standing() const {
     return serials;
 }
 
-// A tap or a key: the requests that ended unanswered learn whether the driver went back or moved on.
+// Every entry's serial, top first.
+std::vector<std::uint64_t> manager_2::serials() const {
+    std::vector<std::uint64_t> all;
+    for (const panel_entry& e : stack_) {
+        all.push_back(e.serial);
+    }
+    return all;
+}
+
+// A tap or a key: the requests that ended unanswered learn whether the driver went back or moved on. An input
+// that changed neither the stack nor a value, nor sent a request or began a wait, did nothing and counts for
+// nothing: a tap on a text, on a blank place, on a tab already checked or on a disabled control, an arrow key or a
+// scroll that only moves the view, and the half of a key that acts on its other half (the back key's down).
 void manager_2::driver_input(const std::function<void()>& handle) {
     const bool on_cover = covers(current_->panel_id());
     const std::vector<std::uint64_t> before = standing();
+    const std::vector<std::uint64_t> stack_before = serials();
+    const std::uint64_t changes = changes_;
     handle();
+    if (serials() == stack_before && changes_ == changes) {
+        return;
+    }
     requests_.driver_input(before, standing(), on_cover);
 }
 
@@ -656,6 +673,8 @@ void manager_2::release_lock(const void* owner) {
 }
 
 void manager_2::raise_lock() {
+    // A level raised in an input's handling (a request, a wait, a lock) is something the input did.
+    ++changes_;
     if (lock_count_ == 0) {
         repaint();
         lock_panel_->show(nullptr);

@@ -38,6 +38,10 @@
 // meanwhile gets it with its entry back on top, and the answer leads where it leads; the show's leaving stands
 // only when the answer moves nothing), and puts back on top the entry a late answer waits for, once no message or
 // offer is shown (it goes again when the answer moves nothing).
+//
+// Input: each pen-up and each key-down and key-up is handled whole; one that did something (the stack changed, a
+// value the driver sets changed: control::value_changed and the panels' typed texts, or a level raised: a request
+// sent, a wait begun) is reported to the book, one that did nothing is not.
 #pragma once
 
 #include <atomic>
@@ -186,6 +190,11 @@ public:
     void on_key_up(UINT key);
     // Runs one callable of post_to_ui.
     void run_ui_call();
+    // A value the driver can change (a tab, a switch, a row, a figure or text typed) changed: an input that did
+    // this moved the driver on (control::value_changed, and the panels that keep a typed text).
+    void value_changed() {
+        ++changes_;
+    }
 
     // Any thread: the callable runs on the UI thread (one UI_CALL message each).
     void post_to_ui(std::function<void()> call);
@@ -253,6 +262,7 @@ private:
     void put_back_late_answer();
     static bool covers(int id);
     std::vector<std::uint64_t> standing() const;
+    std::vector<std::uint64_t> serials() const;
     void driver_input(const std::function<void()>& handle);
     static zel_api::update_mask without_result(const zel_api::update_mask& mask);
 
@@ -277,6 +287,9 @@ private:
     std::set<const void*> lock_owners_;
     request_book requests_;
     bool request_timer_on_ = false;
+    // Values the driver changed, and levels raised (each a request sent or a wait begun): what an input did
+    // beside the stack.
+    std::uint64_t changes_ = 0;
     // The serial of the entry whose panel was shown last.
     std::uint64_t shown_entry_ = 0;
     // CHANGE_PANEL messages posted and not yet handled.

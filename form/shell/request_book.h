@@ -25,46 +25,58 @@
 // answer, kept or not, that reaches the entry's panel when the panel no longer shows that subject reaches it
 // without the result, with a log line.
 //
-// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its
-// sender keeps of it), but its answer may still come on the live link: until it does, the link is lost or
-// late_answer_seconds go by, the request is kept as ended, and its answer is judged as one in time, for its
-// subject, by its entry's panel, but only while the driver still stands where the request's end left him: the
-// manager reports every tap and key (driver_input) with the stack before and after it, and one step back from
-// there is all he may have done (a tap on a message or an offer that opens nothing counts for nothing). Its entry
-// gone by that step, a grant puts the entry back on top once no message or offer is shown, and the answer is
-// handed to it there; the put-back entry goes again when the answer moves nothing. An entry gone before the end
-// (a question that sent the request as it closed) is not put back: the shown panel judges the answer, as it
-// would have in time. The driver moved on, or the entry gone and the answer for another panel, the shown panel
-// gets the answer without its result: its records stand as any packet's, nothing moves. A late answer kept, for
-// its covered entry or for the put-back, goes at the link's loss and late_answer_seconds after the request's time.
+// A request whose time ran out has ended everywhere (its level, and through request_terms::on_time_out what its sender
+// keeps of it), but its answer may still come on the live link: until it does, the link is lost or late_answer_seconds
+// go by, the request waits as ran out, and its answer after its time (a late answer) is judged as one in time, for its
+// subject, by its entry's panel, but only while the driver still stands where the request's end left him: the manager
+// reports every tap and key that did something (driver_input: the stack changed, a value the driver sets changed, a
+// request sent or a wait begun; a key acts on its down or on its up, never both) with the stack before and after it,
+// and one step back from there is all he may have done (a tap on a message or an offer that opens nothing counts for
+// nothing). Its entry gone by that step, a grant puts the entry back on top once no message or offer is shown, and the
+// answer is handed to it there; the put-back entry goes again when the answer moves nothing. An entry gone before the
+// end (a question that sent the request as it closed) is not put back: the shown panel judges the answer, as it would
+// have in time. The driver moved on, or the entry gone and the answer for another panel, the shown panel gets the
+// answer without its result: its records stand as any packet's, nothing moves. A late answer kept, for its covered
+// entry or for the put-back, goes at the link's loss and late_answer_seconds after the request's time.
 //
-//   request        event                                   next
+// Which request an answer ends (answers): the request its result or its event names (while one of its command
+// ran out unanswered, the oldest of that command that went out, alone), and at a lost link every one. Which panel
+// takes it (taker): the shown panel, the covered entry's (kept), the entry put back, or none.
+//
+//   state          event                                   next
 //   pending        its command goes out                    pending, its time counted from the send
 //   pending        another command goes out first          pending, its time counted from that send at the least
 //   pending        its answer, its entry shown or gone     over: level released (the result dropped when the
 //                                                          shown panel no longer shows its subject)
-//   pending        its answer, its entry covered           kept: level released, the answer kept
+//   pending        its answer, its entry covered           covered
+//   covered        the panels have had the answer          kept: level released
 //   pending        "disconnect_local" or end_request       over: level released
-//   pending        its time out                            ended: level released, a log line, on_time_out (a
+//   pending        its time out                            ran_out: level released, a log line, on_time_out (a
 //                                                          manager's own request is over)
 //   pending        a result of its command, an earlier     pending: the result is the earlier request's
-//                  request of it ended and unanswered
-//   ended          a tap or key, one step back             ended, the driver gone back (once)
-//   ended          any other tap or key                    ended, the driver moved on
-//   ended          its answer, the driver moved on         over: the shown panel gets it without its result
-//   ended          its answer, its entry shown             over: as pending's
-//   ended          its answer, its entry covered           kept (late)
-//   ended          its answer, its entry gone: a grant     late: the answer kept (a panel of the entry's id
-//                  (refused: over, with a log line)        shown, the entry raised afresh, or an entry gone
-//                                                          before the end: over, as pending's)
-//   ended          "disconnect_local", late_answer_seconds over
-//   late           a show with no message or offer on top  kept (late): the entry put back on top
-//   late, kept (late) "disconnect_local",                 over
-//                  late_answer_seconds after its time
-//   kept           its entry shown again (no switch on     over: handed to the panel unless logged out since or
-//                  its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
-//                                                          again when the answer moved nothing
-//   kept           its entry gone from the stack           over
+//                  request of it ran out and unanswered
+//   ran_out        a tap or key, one step back             gone_back
+//   ran_out,       any other tap or key                    moved_on
+//    gone_back
+//   moved_on       its answer                              over: the shown panel gets it without its result
+//   ran_out,       its answer, its entry shown             over: as pending's
+//    gone_back     its answer, its entry covered           kept_late
+//                  its answer, its entry gone: a grant     to_put_back (a panel of the entry's id shown, the
+//                  (refused: over, with a log line)        entry raised afresh, or an entry gone before the end:
+//                                                          over, as pending's)
+//   ran_out,       "disconnect_local", late_answer_seconds over
+//    gone_back,
+//    moved_on
+//   to_put_back    a show with no message or offer on top  put_back: the entry put back on top
+//   kept_late,     a tap or key, "disconnect_local",       over
+//    to_put_back,  late_answer_seconds after its time
+//    put_back
+//   kept,          its entry shown again (no switch on     over: handed to the panel unless logged out since or
+//    kept_late,    its way, or the show left the entry)    its subject is no longer shown; a put-back entry goes
+//    put_back                                              again when the answer moved nothing
+//   kept, ...      its entry gone from the stack           over
+// (A tap or a key that did nothing, and one on a message or an offer that leaves the rest of the stack as it
+// was, is no event here.)
 // A second copy of an answer the shown panel had already, with none of its requests waiting for it, reaches that
 // panel without the result (the strip and the manager's dialogs have the whole mask): it does not act twice.
 #pragma once
@@ -174,47 +186,64 @@ public:
     std::optional<handed> take_kept(std::uint64_t shown_entry);
     // The shown panel has had the answer with its result.
     void shown_answer(const std::wstring& name);
-    // The driver tapped or typed; the stacks (covers left out) before and after the input was handled, and
-    // whether the input went to a message or an offer.
+    // The driver tapped or typed and the input did something; the stacks (covers left out) before and after the
+    // input was handled, and whether the input went to a message or an offer.
     void driver_input(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after, bool on_cover);
 
 private:
-    enum class phase { pending, kept, ended, late };
+    // The states of the table above.
+    enum class state { pending, covered, kept, ran_out, gone_back, moved_on, kept_late, to_put_back, put_back };
+    // Which panel takes an answer that ends a request of a panel's.
+    enum class taker {
+        // The shown panel, with the result (its own request, or the panel shown once the entry has gone).
+        shown,
+        // The shown panel as any mask: an event, or no result that the request's entry still waits for.
+        mask,
+        // None: the driver moved on since the request's time, or a late refusal whose screen was left.
+        moved_on,
+        refused,
+        // The request's covered entry, at its next show.
+        covered_entry,
+        // The request's entry, put back on top for its late grant.
+        entry_put_back
+    };
     struct request {
         std::uint64_t id = 0;
         // The entry whose panel sent it; 0 for the manager's own.
         std::uint64_t entry = 0;
         std::wstring answer;
-        phase state = phase::pending;
-        // Its level is up (pending until its answer, its end or its time).
-        bool locked = true;
+        state now = state::pending;
         // The answer, come while the entry was covered or gone: only its result or its event.
         std::shared_ptr<const zel_api::update_mask> kept;
         std::uint64_t logouts = 0;
         std::wstring subject;
-        // Pending: when it ends unanswered; ended: when its late answer is no longer taken (the steady clock's
+        // Pending: when it ends unanswered; ran out: when its late answer is no longer taken (the steady clock's
         // milliseconds).
         std::int64_t deadline = 0;
         int seconds = 30;
-        // Its command went out on the link.
+        // Its command went out on the link (the link answers in turn only what went out).
         bool sent = false;
         std::function<void()> on_time_out;
-        // The entry's screen and parameter, to put the entry back for a late answer.
-        int panel = 0;
-        std::shared_ptr<const panel_param> param;
-        // Its entry was put back on top for the late answer.
-        bool put_back = false;
-        // Its time ran out: an answer kept for it is a late one.
-        bool ran_out = false;
-        // Its entry had left the stack when its time ran out.
-        bool gone_at_end = false;
-        // Since its time ran out, the driver went one step back, or moved on.
-        bool went_back = false;
-        bool moved_on = false;
+        // The entry's screen and parameter, to put the entry back for a late answer; none once the entry had left
+        // the stack when the request's time ran out (it is not put back).
+        std::optional<panel_entry> restore;
     };
 
-    // Holds an answer kept for its entry, or waits to put its entry back.
-    static bool late_kept(const request& r);
+    // The request holds a level of the GUI lock.
+    static bool holds_level(state s);
+    // Its time ran out: its answer, if it comes, is a late one.
+    static bool after_time(state s);
+    // Waits for its answer: pending, or ran out and its late answer not come.
+    static bool awaits_answer(state s);
+    // Holds a late answer kept for its entry, or waits to put its entry back.
+    static bool holds_late_answer(state s);
+    // Holds its level for this answer.
+    static bool waits_for(const request& r, std::wstring_view answer);
+    // Whether the mask ends the request: its result (`alone` names the one request it answers when not 0), its
+    // event, or the lost link.
+    static bool answers(const request& r, const zel_api::update_mask& mask, bool lost, std::uint64_t alone);
+    // The panel that takes the answer (a result or an event) of a panel's request.
+    static taker taker_of(const request& r, const zel_api::command::cmd_result* result, const screen& shown);
     // The one request a result answers when an earlier request of its command ran out; 0: every one waiting.
     std::uint64_t answered_in_turn(const zel_api::update_mask& mask) const;
 

@@ -7,8 +7,10 @@
 //
 // A result that comes after the request's time, the link up all along, is judged as one in time: for its subject
 // only, leading where it would have led, while the driver still stands where the request's end left him (or on
-// the screen he went back to); once he has opened another screen and typed, it moves nothing and sounds
-// nothing. Kept under a message, it is forgotten at the link's loss and after its bounded time. A close that ran
+// the screen he went back to, by the manager's back or by the window's back key); once he has opened another
+// screen and typed, it moves nothing and sounds nothing. A table of the driver's inputs through the window
+// (late_after_input) tells those that did nothing, which leave the late grant its way, from those that did
+// something. Kept under a message, it is forgotten at the link's loss and after its bounded time. A close that ran
 // out can be sent again.
 //
 // Each cell runs the program's manager and screens against the test dispatch server (request_answer.script, or
@@ -35,7 +37,9 @@
 #include "form/account/login_param.h"
 #include "form/account/panel_login.h"
 #include "form/account/panel_start2.h"
+#include "form/controls/caption_radio_button.h"
 #include "form/controls/frame_image_button.h"
+#include "form/controls/image_button.h"
 #include "form/controls/keypad.h"
 #include "form/controls/list_view.h"
 #include "form/order/offer_take_button.h"
@@ -93,6 +97,7 @@ enum class column {
     late,
     late_replaced,
     late_left,
+    late_left_key,
     late_moved_on,
     late_cover_lost,
     late_cover_expired
@@ -124,6 +129,8 @@ const char* column_name(column c) {
         return "the subject removed and another given, the result after the request's time";
     case column::late_left:
         return "the driver gone back, the result after the request's time";
+    case column::late_left_key:
+        return "the driver gone back by the back key, the result after the request's time";
     case column::late_moved_on:
         return "another screen opened and a key typed, the result after the request's time";
     case column::late_cover_lost:
@@ -472,15 +479,16 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     const bool late_covered = col == column::late_cover_lost || col == column::late_cover_expired;
     const bool covered = col == column::cover_granted || col == column::cover_refused || col == column::moved ||
                          col == column::replaced || late_covered;
-    const bool late = col == column::late || col == column::late_replaced || col == column::late_left ||
-                      col == column::late_moved_on || late_covered;
+    const bool left = col == column::late_left || col == column::late_left_key;
+    const bool late =
+        col == column::late || col == column::late_replaced || left || col == column::late_moved_on || late_covered;
     const bool replaced = col == column::replaced || col == column::replaced_shown || col == column::late_replaced;
     std::string before = granted ? row.granted : "";
     if (col == column::moved) {
         before = row.moved;
     } else if (replaced) {
         before = row.replaced;
-    } else if (col == column::late_left && !row.left_records.empty()) {
+    } else if (left && !row.left_records.empty()) {
         before = row.left_records;
     }
     if ((col == column::no_result || late) && before.empty()) {
@@ -529,7 +537,7 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     // Where the driver went on his own before a late result: it moves him no further.
     std::vector<int> moved_to;
     const std::vector<int>& lands = replaced                       ? row.replaced_lands
-                                    : col == column::late_left     ? *row.left_lands
+                                    : left                         ? *row.left_lands
                                     : col == column::late_moved_on ? moved_to
                                     : late_covered                 ? row.at
                                     : granted                      ? row.lands
@@ -587,6 +595,7 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
     case column::late:
     case column::late_replaced:
     case column::late_left:
+    case column::late_left_key:
     case column::late_moved_on:
     case column::late_cover_lost:
     case column::late_cover_expired: {
@@ -596,19 +605,28 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         EXPECT_GT(s.manager->lock_count(), 0) << "the request waits its time";
         ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
         EXPECT_TRUE(s.wait([&] { return s.manager->lock_count() == 0; }, "the request's end in its time"));
-        if (col == column::late_left) {
-            s.manager->back();
+        if (left) {
+            if (col == column::late_left) {
+                s.manager->back();
+            } else {
+                // The window's key: its down moves nothing, its up steps back; the two are one step.
+                platform::headless::key_down(VK_RETURN);
+                s.run();
+                platform::headless::key_up(VK_RETURN);
+            }
             s.run();
             EXPECT_EQ(s.stack_ids(), std::vector<int>(row.at.begin() + 1, row.at.end())) << "the driver went back";
         }
         if (col == column::late_moved_on) {
-            // Back (where the screen lets him), another screen, a key; after the result, back to where he was.
+            // Back (where the screen lets him), another screen, and there a tap that opens one more (a key that
+            // moves nothing would not count); after the result, back to where he was.
             s.manager->back();
             s.run();
             push_and_show(s, panel_ids::my_info);
             platform::headless::key_down(VK_DOWN);
             platform::headless::key_up(VK_DOWN);
-            s.run();
+            ASSERT_TRUE(s.tap_text(L"Рейтинг"));
+            wait_for(s, panel_ids::my_rating);
             moved_to = s.stack_ids();
             moved_to.erase(moved_to.begin());
         }
@@ -627,7 +645,7 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
         s.run();
         if (col == column::late_moved_on) {
             EXPECT_EQ(s.sounds().size(), sounds_before) << "a late result the driver moved past sounds nothing";
-            EXPECT_EQ(s.current_panel_id(), panel_ids::my_info) << "nor moves him";
+            EXPECT_EQ(s.current_panel_id(), panel_ids::my_rating) << "nor moves him";
             platform::headless::key_up(VK_RETURN);
             s.run();
         }
@@ -707,6 +725,12 @@ std::vector<request_cell> cells() {
             }
         }
     }
+    // The step back through the window's key, after every other cell.
+    for (const request_row& row : rows()) {
+        if (row.left_lands && !row.logged_out) {
+            all.push_back({row, column::late_left_key});
+        }
+    }
     return all;
 }
 
@@ -722,6 +746,136 @@ std::string cell_name(const ::testing::TestParamInfo<request_cell>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(requests, request_rule, ::testing::ValuesIn(cells()), cell_name);
+
+// The take's result after its time, after one input of the driver's through the window (a pen or a key): an
+// input that did nothing (a text, a blank place, the tab already checked, a disabled control, an arrow key on a
+// text too short to scroll) counts for nothing, and neither does the back key's down before its up steps back;
+// the late grant leads where it would have led in time. An input that did something (a tab changed, a second
+// step back, another order's screen opened) moved the driver on: the grant moves nothing.
+struct input_case {
+    const char* name;
+    std::function<void(orders_scene&)> input;
+    // Where the driver stays; none: the grant leads on, as in time.
+    std::optional<std::vector<int>> stays = {};
+    // The orders of the login beside the one taken; with `own_rates`, the taken one's own rates open its tariff tab.
+    std::string more_orders = {};
+    bool own_rates = false;
+};
+
+void PrintTo(const input_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+panel_take_order& take_panel(orders_scene& s) {
+    return static_cast<panel_take_order&>(*s.manager->panel_for(panel_take_order::id));
+}
+
+void key(UINT code) {
+    platform::headless::key_down(code);
+    platform::headless::key_up(code);
+}
+
+std::vector<input_case> input_cases() {
+    return {
+        {"a tap on the order's text", [](orders_scene& s) { ASSERT_TRUE(s.tap_text(L"ул. Ленина, 1")); }},
+        {"a tap on the tab already checked", [](orders_scene& s) { s.tap(*take_panel(s).order_tab()); }},
+        {"a tap on the disabled tariff tab", [](orders_scene& s) { s.tap(*take_panel(s).tariff_tab()); }},
+        {"a tap on the blank between the buttons",
+         [](orders_scene& s) {
+             const rect back = take_panel(s).back_button()->get_rect();
+             const rect take = take_panel(s).take_button()->get_rect();
+             s.tap((back.x + back.w + take.x) / 2, take.y + take.h / 2);
+         }},
+        {"a tap where the hidden scroll arrow lies",
+         [](orders_scene& s) { s.tap(*take_panel(s).scroll_down_button()); }},
+        {"the down arrow key on a text too short to scroll", [](orders_scene&) { key(VK_DOWN); }},
+        {"the up arrow key", [](orders_scene&) { key(VK_UP); }},
+        {"the back key", [](orders_scene&) { key(VK_RETURN); }},
+        {"the screen's \"Назад\"", [](orders_scene& s) { s.tap(*take_panel(s).back_button()); }},
+        {"the tariff tab checked", [](orders_scene& s) { s.tap(*take_panel(s).tariff_tab()); },
+         std::vector<int>{12, 6, 2}, "", true},
+        {"two steps back",
+         [](orders_scene& s) {
+             key(VK_RETURN);
+             s.run();
+             key(VK_RETURN);
+         },
+         std::vector<int>{2}},
+        {"back, then another order's screen opened",
+         [](orders_scene& s) {
+             key(VK_RETURN);
+             s.run();
+             ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == panel_ids::orders_list; }, "the list"));
+             ASSERT_TRUE(s.tap_text(L"ул. Мира, 9"));
+         },
+         std::vector<int>{12, 6, 2}, R"({"order":{"s-id":"O9","l-type":1,"st":2,"af":{"t":"ул. Мира, 9","tx":""}}})"},
+    };
+}
+
+class late_after_input : public ::testing::TestWithParam<input_case> {};
+
+TEST_P(late_after_input, AnInputThatDidNothingLeavesTheLateGrantItsWay) {
+    const input_case& c = GetParam();
+    const request_row row = rows().front(); // the take
+    std::string login = row.login;
+    if (c.own_rates) {
+        login.insert(login.find(R"(,"af")"), R"(,"dct":{"n":"Эконом","p":120,"pd":2.5,"pt":10})");
+    }
+    orders_scene s;
+    s.keepalive_ms = 100;
+    // As a dispatch server answers the take at once, its result held back: the order the driver's, out of list 1.
+    ASSERT_NO_FATAL_FAILURE(s.open_logged_in(
+        "request_late.script", {{"LOGIN", session + world + login + c.more_orders},
+                                {"REQUEST", row.request},
+                                {"REQUEST_NAME", row.command},
+                                {"BEFORE", row.moved},
+                                {"RESULT", R"({"cmd-result":{"cmd-name":")" + row.command + R"(","ok":1}})"}}));
+    ASSERT_NO_FATAL_FAILURE(row.reach(s));
+    const size_t answers_before = s.forwarded();
+    ASSERT_NO_FATAL_FAILURE(row.send(s));
+    ASSERT_TRUE(s.wait([&] { return s.forwarded() > answers_before; }, "the answer's records"));
+    s.run();
+    ASSERT_TRUE(s.advance_alive(std::chrono::seconds(30)));
+    ASSERT_TRUE(s.wait([&] { return s.manager->lock_count() == 0; }, "the request's end in its time"));
+    ASSERT_EQ(s.stack_ids(), row.at);
+
+    ASSERT_NO_FATAL_FAILURE(c.input(s));
+    s.run();
+    const std::vector<int> after_input = s.stack_ids();
+    ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
+    // The server's cue: the result comes with the answer to the confirmation of message 99.
+    const size_t before_result = s.forwarded();
+    const size_t sounds_before = s.sounds().size();
+    s.ctl().msg_read(99);
+    ASSERT_TRUE(s.wait([&] { return s.forwarded() > before_result; }, "the late result"));
+    s.run();
+    const std::vector<int> expected = c.stays.value_or(row.lands);
+    const auto landed = [&] {
+        return s.manager->lock_count() == 0 && !s.manager->switch_pending() && s.stack_ids() == expected;
+    };
+    for (int i = 0; i < 3 && !landed(); ++i) {
+        s.advance(std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(s.wait(landed, "the landing")) << "after the input " << printed(after_input) << ", now "
+                                               << printed(s.stack_ids()) << ", expected " << printed(expected);
+    if (c.stays) {
+        EXPECT_EQ(s.sounds().size(), sounds_before) << "a late result the driver moved past sounds nothing";
+    } else {
+        EXPECT_EQ(s.current_panel_id(), panel_ids::on_the_way) << "the order's screen, \"Взять заказ\" no more";
+    }
+    EXPECT_EQ(s.received_containing(row.request).size(), 1u);
+}
+
+std::string input_name(const ::testing::TestParamInfo<input_case>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.name; *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        name += (u < 128 && std::isalnum(u)) ? *c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, late_after_input, ::testing::ValuesIn(input_cases()), input_name);
 
 } // namespace
 } // namespace zel::form::test

@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "form/controls/button.h"
 #include "form/controls/control.h"
+#include "form/controls/keypad.h"
+#include "form/controls/radio_button.h"
+#include "form/controls/radio_group.h"
+#include "form/order/progress_switch.h"
+#include "form/order/value_radio_button.h"
 #include "form/shell/dialog_request.h"
 #include "form/shell/panel_base.h"
 #include "foundation/clock.h"
@@ -550,6 +556,127 @@ TEST_F(shell_input, ADialogPoppedFromItsOwnCallbackStaysAliveUntilHidden) {
     run();
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(stack_ids(), std::vector<int>{2});
+}
+
+// A request of the shown screen runs out; then one input through the window; then its late result. An input that
+// changed nothing (the stack, a value the driver sets, a request or a wait) counts for nothing and the result is
+// the screen's as in time; one step back, by its key, leaves the result to the entry put back; an input that did
+// something moved the driver on, and the result reaches the screen without itself. One row for every kind of
+// control whose value the driver changes (a tab, a value row, a figure typed, the waiting switch), each both ways.
+TEST_F(shell_input, AnInputMovesTheDriverOnOnlyWhenItDidSomething) {
+    manual_clock clock;
+    const auto step = [&](int seconds) {
+        clock.advance_ms(seconds * 1000);
+        headless::advance(static_cast<std::uint32_t>(seconds) * 1000);
+        run();
+    };
+    const rect first{10, 100, 100, 60};
+    const rect second{150, 100, 100, 60};
+    const rect keys{10, 300, 300, 300};
+    const auto centre = [](const rect& r) { return std::pair{r.x + r.w / 2, r.y + r.h / 2}; };
+    const auto tap = [&](const rect& r) {
+        const auto [x, y] = centre(r);
+        headless::tap(x, y);
+    };
+    const auto key = [](UINT code) {
+        headless::key_down(code);
+        headless::key_up(code);
+    };
+    struct input_case {
+        const char* what;
+        // Makes the screen's controls (the panel base owns them until the next hide).
+        std::function<void(recording_panel&, radio_group&)> controls;
+        std::function<void(recording_panel&)> input;
+        bool moves;
+    };
+    const auto tabs = [&](bool second_enabled) {
+        return [&, second_enabled](recording_panel& p, radio_group& group) {
+            p.add<radio_button>(1, manager.get(), first, nullptr, &group).set_checked(true);
+            p.add<radio_button>(1, manager.get(), second, nullptr, &group).set_enabled(second_enabled);
+        };
+    };
+    // A value row and a keypad, the key typed into the row as the close-order screen types it.
+    const auto typing = [&](const wchar_t* shown) {
+        return [&, shown](recording_panel& p, radio_group& group) {
+            auto& row = p.add<value_radio_button>(1, manager.get(), first, nullptr, nullptr, L"Сумма", &group);
+            row.set_checked(true);
+            row.set_value(shown);
+            p.add<keypad>(1, manager.get(), keys).set_callback([&row](int code) {
+                const std::wstring text = row.value_text();
+                if (code == keypad::erase_key) {
+                    row.set_value(text.substr(0, text.empty() ? 0 : text.size() - 1));
+                } else if (const wchar_t digit = keypad::digit_of(code); digit != 0) {
+                    row.set_value(text == L"0" ? std::wstring(1, digit) : text + digit);
+                }
+            });
+        };
+    };
+    const auto press_key = [&](recording_panel& p, int code) {
+        const auto* pad = dynamic_cast<const keypad*>(p.control_at(keys.x + 1, keys.y + 1, 1));
+        ASSERT_NE(pad, nullptr);
+        tap(pad->key_rect(code));
+    };
+    const std::vector<input_case> cases = {
+        {"a tap on nothing", tabs(true), [&](recording_panel&) { headless::tap(400, 700); }, false},
+        {"a tap on the tab already checked", tabs(true), [&](recording_panel&) { tap(first); }, false},
+        {"a tap on a disabled tab", tabs(false), [&](recording_panel&) { tap(second); }, false},
+        {"a tab pressed and lifted off it", tabs(true),
+         [&](recording_panel&) {
+             const auto [x, y] = centre(second);
+             headless::pen_down(x, y);
+             headless::pen_up(400, 700);
+         },
+         false},
+        {"the arrow keys", tabs(true),
+         [&](recording_panel&) {
+             key(VK_DOWN);
+             key(VK_UP);
+         },
+         false},
+        {"the erase key on a row at 0", typing(L"0"), [&](recording_panel& p) { press_key(p, keypad::erase_key); },
+         false},
+        {"the back key (down, then up)", tabs(true), [&](recording_panel&) { key(VK_RETURN); }, false},
+        {"another tab", tabs(true), [&](recording_panel&) { tap(second); }, true},
+        {"a figure typed", typing(L"0"), [&](recording_panel& p) { press_key(p, 4); }, true},
+        {"a figure erased", typing(L"12"), [&](recording_panel& p) { press_key(p, keypad::erase_key); }, true},
+        {"the waiting switch",
+         [&](recording_panel& p, radio_group&) { p.add<progress_switch>(1, manager.get(), first, nullptr); },
+         [&](recording_panel&) { tap(first); }, true},
+        {"a tap that opens another screen",
+         [&](recording_panel& p, radio_group&) {
+             p.add<button>(1, manager.get(), first, [this] { manager->push_panel(6); });
+         },
+         [&](recording_panel&) { tap(first); }, true},
+        {"a tap that sends a request",
+         [&](recording_panel& p, radio_group&) {
+             p.add<button>(1, manager.get(), first, [this] { manager->request(L"set-parking", {}); });
+         },
+         [&](recording_panel&) { tap(first); }, true},
+    };
+    for (const input_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        radio_group group;
+        show_with(5, {});
+        recording_panel& screen = panel(5);
+        c.controls(screen, group);
+        bool taken = false;
+        screen.command_hook = [&taken](const zel_api::update_mask& mask) {
+            taken = taken || mask.result_of(L"set-driver") != nullptr;
+        };
+        manager->request(L"set-driver", {});
+        step(30);
+        ASSERT_EQ(manager->lock_count(), 0) << "the request ran out";
+        c.input(screen);
+        run();
+        manager->post_command(result_mask(L"set-driver"));
+        run();
+        EXPECT_EQ(taken, !c.moves) << "the late result reaches the screen with itself";
+        screen.command_hook = nullptr;
+        manager->post_command(mask_of({L"disconnect_local"})); // the requests are forgotten
+        manager->pop_to_first();
+        run();
+        take();
+    }
 }
 
 TEST_F(shell_input, TheLogoTakesNoInput) {
