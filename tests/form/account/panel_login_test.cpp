@@ -245,6 +245,37 @@ TEST_F(pin_screen_test, results_of_other_requests_empty_a_pin_no_login_awaits) {
     EXPECT_EQ(sounds_of(4), 0u);
 }
 
+// The login ran out and its success comes late: a key that typed nothing (delete on an empty PIN, the point's
+// place) left the driver where the end left him, and the success leads on as in time; a digit typed moved him on,
+// and the success moves nothing.
+TEST_F(pin_screen_test, a_digit_typed_after_the_login_ran_out_moves_the_driver_on_a_key_that_types_nothing_does_not) {
+    open_scene(with());
+    struct late_case {
+        const char* name;
+        int key;
+        std::vector<int> lands;
+    };
+    const std::vector<late_case> table = {
+        {"delete on an empty PIN", key_delete, {master_id}},
+        {"the point's place", key_point, {master_id}},
+        {"a digit", key_1, {panel_login::id, master_id}},
+    };
+    for (const late_case& c : table) {
+        SCOPED_TRACE(c.name);
+        show_pin(0, 77);
+        // As the fourth digit sends it, without a link to go on: it runs out.
+        manager->request(zel_api::key::login, {});
+        advance(std::chrono::seconds(30));
+        ASSERT_EQ(manager->lock_count(), 0);
+        tap_key(c.key);
+        manager->post_command(result_mask(L"login", true));
+        run();
+        EXPECT_EQ(stack_ids(), c.lands);
+        manager->pop_to_first();
+        run();
+    }
+}
+
 // Another request's result while the login is on its way is not its answer: the screen stays locked with the PIN
 // sent, and the login's own answer, after it, leads on; one login went.
 TEST_F(pin_screen_test, another_result_during_the_login_leaves_it_locked_until_its_own_answer) {
