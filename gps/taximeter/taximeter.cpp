@@ -178,6 +178,8 @@ void taximeter::reset() {
     downtime_start_point_ = taximeter_point();
     sums_.clear();
     jumps_.clear();
+    not_a_number_log_.close(L"taximeter: the ride ends; ", L"locations dropped as not a number, not logged,");
+    off_earth_log_.close(L"taximeter: the ride ends; ", L"locations dropped as no place on the earth, not logged,");
     speed_missing_logged_ = false;
     dump_synced_points_ = 0;
     restored_points_.reset();
@@ -205,20 +207,29 @@ void taximeter::on_location(const location& fix) {
         if (!running_) {
             return;
         }
+        const uint64_t now = now_ms();
+        // A receiver that sends such fixes sends them every second: a line a minute, the rest counted.
+        const auto tick = static_cast<uint32_t>(now);
         if (!location_is_finite(fix)) {
-            log(logger::warning, L"taximeter: location dropped, not a number: latitude " +
-                                     std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude) +
-                                     L" speed " + std::to_wstring(fix.speed) + L" accuracy " +
-                                     std::to_wstring(fix.accuracy));
+            not_a_number_log_.happened();
+            if (not_a_number_log_.may_log(tick)) {
+                log(logger::warning,
+                    L"taximeter: location dropped, not a number: latitude " + std::to_wstring(fix.latitude) +
+                        L" longitude " + std::to_wstring(fix.longitude) + L" speed " + std::to_wstring(fix.speed) +
+                        L" accuracy " + std::to_wstring(fix.accuracy) + not_a_number_log_.logged(tick, L"locations"));
+            }
         } else if (!location_in_range(fix)) {
-            log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
-                                     std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude));
+            off_earth_log_.happened();
+            if (off_earth_log_.may_log(tick)) {
+                log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
+                                         std::to_wstring(fix.latitude) + L" longitude " +
+                                         std::to_wstring(fix.longitude) + off_earth_log_.logged(tick, L"locations"));
+            }
         }
         // 5001, not 5000: with whole-second readings the dump is written every sixth second. A time before the
         // last write (a dump restored across a clock set back) counts as due, or the ride would go unsaved until
         // the clock caught up. A wall clock set since the last write makes it due as well: the dump's times are
         // the wall clock's, and the bill's taximeter reads them against the wall clock as it reads now.
-        const uint64_t now = now_ms();
         const int64_t offset = wall_offset_ms();
         if (now < last_dump_time_ || now - last_dump_time_ >= 5001 || offset != last_dump_offset_) {
             dump_due = true;

@@ -45,6 +45,7 @@
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with.
 #pragma once
 
+#include "foundation/log_limiter.h"
 #include "gps/location.h"
 #include "gps/taximeter/dump_file.h"
 #include "gps/taximeter/jump_filter.h"
@@ -216,6 +217,10 @@ private:
     bool pause_open_ = false;
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
+    // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
+    // ride's end (reset).
+    log_limiter not_a_number_log_{60000};
+    log_limiter off_earth_log_{60000};
     std::shared_ptr<const tariff_interface> tariff_;
     std::wstring tariff_id_;
     std::wstring tariff_text_;
