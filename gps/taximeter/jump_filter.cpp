@@ -169,9 +169,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         return taken_;
     }
     const bool charged = !stretch_beyond_any_car(geo_distance(*last, held_.front()), *last, held_.front());
-    log(logger::warning, L"taximeter: the receiver settled at a new place, " + stretch_text(*last, held_.front()) +
-                             L" from the last location taken in; the ride goes on " +
-                             (charged ? L"from there, the stretch charged" : L"from there, the jump not charged"));
+    log_settled(*last, charged);
     if (!charged) {
         speeds_.clear(); // the speeds before the jump are no reading at the new place
     }
@@ -193,7 +191,21 @@ void jump_filter::log_dropped(const taximeter_point& last, const taximeter_point
     }
 }
 
+void jump_filter::log_settled(const taximeter_point& last, bool charged) {
+    settled_log_.happened();
+    const auto now = static_cast<uint32_t>(held_.back().delivery_time);
+    if (settled_log_.may_log(now)) {
+        log(logger::warning, L"taximeter: the receiver settled at a new place, " + stretch_text(last, held_.front()) +
+                                 L" from the last location taken in; the ride goes on " +
+                                 (charged ? L"from there, the stretch charged" : L"from there, the jump not charged") +
+                                 settled_log_.logged(now, L"settlings"));
+    }
+}
+
 void jump_filter::clear() {
+    // Told within the ride they belong to: a new ride's first line would tell them as its own.
+    dropped_log_.close(L"taximeter: the ride ends; ", L"jumps of the receiver, not logged,");
+    settled_log_.close(L"taximeter: the ride ends; ", L"new places the receiver settled at, not logged,");
     held_.clear();
     leaving_.reset();
     last_taken_.reset();

@@ -20,10 +20,11 @@
 // dump is measured as it was); after a long gap it is charged.
 //
 // Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, the
-// positions the speed is read from, and the limit on its lines about dropped fixes. No lock and no thread of its own:
-// the taximeter calls it under its state lock. None of them is in the dump: a restart forgets them, and the first fixes
-// after it are judged against the last point the dump kept, whose speed (reported, or read from the positions) the dump
-// keeps, and the speed is read on from that point.
+// positions the speed is read from, and the limits on its lines about dropped fixes and settled places (each at
+// most once a minute of fixes; a clear, the ride's end, tells the times held back and counts afresh). No lock and no
+// thread of its own: the taximeter calls it under its state lock. None of them is in the dump: a restart forgets them,
+// and the first fixes after it are judged against the last point the dump kept, whose speed (reported, or read from the
+// positions) the dump keeps, and the speed is read on from that point.
 //
 //   state         event                                                        next
 //   any           a fix without speed that repeats the source's last reading,  unchanged; nothing taken (the speed
@@ -79,6 +80,7 @@ public:
     // yet) is the judge until a fix has been taken in since the last clear. The span stays valid until the next
     // call.
     std::span<const taximeter_point> admit(const taximeter_point& fix, const taximeter_point* last_kept);
+    // The ride ends (or another begins): the lines held back are logged, and everything starts afresh.
     void clear();
     size_t held() const {
         return held_.size();
@@ -104,8 +106,10 @@ private:
     // Logs the held fixes dropped, judged from last, at most once a minute of fixes (a receiver that scatters
     // jumps and comes back again and again); after tells how the receiver went on.
     void log_dropped(const taximeter_point& last, const taximeter_point& fix, const wchar_t* after);
+    // Logs the held fixes taken at a new place, judged from last, at most once a minute of fixes.
+    void log_settled(const taximeter_point& last, bool charged);
 
-    static constexpr uint32_t dropped_log_interval_ms = 60000;
+    static constexpr uint32_t log_interval_ms = 60000;
 
     std::vector<taximeter_point> held_;
     std::vector<taximeter_point> taken_;
@@ -114,7 +118,9 @@ private:
     std::optional<taximeter_point> leaving_;
     bool last_speed_known_ = false; // last_taken_'s speed is a reading (reported, or from its positions)
     position_speed speeds_;
-    log_limiter dropped_log_{dropped_log_interval_ms}; // on the fixes' delivery times; a clear keeps it
+    // On the fixes' delivery times.
+    log_limiter dropped_log_{log_interval_ms};
+    log_limiter settled_log_{log_interval_ms};
 };
 
 } // namespace zel::gps

@@ -178,6 +178,8 @@ void taximeter::reset() {
     downtime_start_point_ = taximeter_point();
     sums_.clear();
     jumps_.clear();
+    not_a_number_log_.close(L"taximeter: the ride ends; ", L"locations dropped as not a number, not logged,");
+    off_earth_log_.close(L"taximeter: the ride ends; ", L"locations dropped as no place on the earth, not logged,");
     speed_missing_logged_ = false;
     dump_synced_points_ = 0;
     restored_points_.reset();
@@ -205,20 +207,29 @@ void taximeter::on_location(const location& fix) {
         if (!running_) {
             return;
         }
+        const uint64_t now = now_ms();
+        // A receiver that sends such fixes sends them every second: a line a minute, the rest counted.
+        const auto tick = static_cast<uint32_t>(now);
         if (!location_is_finite(fix)) {
-            log(logger::warning, L"taximeter: location dropped, not a number: latitude " +
-                                     std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude) +
-                                     L" speed " + std::to_wstring(fix.speed) + L" accuracy " +
-                                     std::to_wstring(fix.accuracy));
+            not_a_number_log_.happened();
+            if (not_a_number_log_.may_log(tick)) {
+                log(logger::warning,
+                    L"taximeter: location dropped, not a number: latitude " + std::to_wstring(fix.latitude) +
+                        L" longitude " + std::to_wstring(fix.longitude) + L" speed " + std::to_wstring(fix.speed) +
+                        L" accuracy " + std::to_wstring(fix.accuracy) + not_a_number_log_.logged(tick, L"locations"));
+            }
         } else if (!location_in_range(fix)) {
-            log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
-                                     std::to_wstring(fix.latitude) + L" longitude " + std::to_wstring(fix.longitude));
+            off_earth_log_.happened();
+            if (off_earth_log_.may_log(tick)) {
+                log(logger::warning, L"taximeter: location dropped, no place on the earth: latitude " +
+                                         std::to_wstring(fix.latitude) + L" longitude " +
+                                         std::to_wstring(fix.longitude) + off_earth_log_.logged(tick, L"locations"));
+            }
         }
         // 5001, not 5000: with whole-second readings the dump is written every sixth second. A time before the
         // last write (a dump restored across a clock set back) counts as due, or the ride would go unsaved until
         // the clock caught up. A wall clock set since the last write makes it due as well: the dump's times are
         // the wall clock's, and the bill's taximeter reads them against the wall clock as it reads now.
-        const uint64_t now = now_ms();
         const int64_t offset = wall_offset_ms();
         if (now < last_dump_time_ || now - last_dump_time_ >= 5001 || offset != last_dump_offset_) {
             dump_due = true;
@@ -283,9 +294,12 @@ const taximeter_point* taximeter::last_kept_point() const {
 
 void taximeter::append_point(const taximeter_point& point) {
     guard points(points_lock_);
+    if (point.speed == 0.0f && !point.speed_reported && point.speed_told_since != 0) {
+        forget_standing_hops(point.speed_told_since);
+    }
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
-        if (same_position(point, last) || is_jump(point, last) || is_near(point, last)) {
+        if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {
             return;
         }
     }
@@ -300,6 +314,30 @@ void taximeter::append_point(const taximeter_point& point) {
         sums_.resize(std::min(sums_.size(), n - 2));
         dump_synced_points_ = std::min(dump_synced_points_, n - 2);
     }
+}
+
+bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& last) {
+    // A receiver's fixes scatter about a standing car: each one kept would add its hop to the distance, and price
+    // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
+    // to it is not measured, and the car drives on from there.
+    return point.speed == 0.0f && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
+}
+
+void taximeter::forget_standing_hops(uint64_t since) {
+    // The positions tell the car standing since the fix of `since` only some seconds after it stopped: until then
+    // they read the motion it stopped from (or a scatter that looks like motion), and the scatter's hops were kept
+    // at that speed. The points kept after that fix go, and the stretches from there are walked again: the stand's
+    // place is the last point kept up to it. A point whose speed was reported stays, with the points before it.
+    size_t from = points_.size();
+    while (from > 0 && points_[from - 1].delivery_time > since && !points_[from - 1].speed_reported) {
+        --from;
+    }
+    if (from == points_.size()) {
+        return;
+    }
+    points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(from), points_.end());
+    sums_.resize(std::min(sums_.size(), from));
+    dump_synced_points_ = std::min(dump_synced_points_, from);
 }
 
 double taximeter::cached_distance(taximeter_point& a, const taximeter_point& b) const {

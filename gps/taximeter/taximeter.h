@@ -43,8 +43,12 @@
 // A fix from a receiver that reports no speed joins with the speed its positions of the last seconds imply
 // (position_speed.h), which prices its stretch and may end the waiting as a reported speed does; a car that
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with.
+// A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
+// fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
+// late: a fix read standing since a time takes back the points kept after the first one kept since then.
 #pragma once
 
+#include "foundation/log_limiter.h"
 #include "gps/location.h"
 #include "gps/taximeter/dump_file.h"
 #include "gps/taximeter/jump_filter.h"
@@ -157,6 +161,12 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
+    // The car stands at point (its speed 0, reported or read from the positions): it does not move the ride's
+    // place from last, the last kept point.
+    static bool stands_at(const taximeter_point& point, const taximeter_point& last);
+    // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
+    // points kept after the first one kept since then were a standing receiver's hops; they go.
+    void forget_standing_hops(uint64_t since);
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
@@ -216,6 +226,10 @@ private:
     bool pause_open_ = false;
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
+    // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
+    // ride's end (reset).
+    log_limiter not_a_number_log_{60000};
+    log_limiter off_earth_log_{60000};
     std::shared_ptr<const tariff_interface> tariff_;
     std::wstring tariff_id_;
     std::wstring tariff_text_;

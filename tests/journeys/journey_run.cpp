@@ -197,6 +197,10 @@ journey_run::settings journey_run::read_settings() const {
             wanted.http_texts.push_back(rest);
         } else if (word == "ran" && !rest.empty()) {
             wanted.ran.push_back(rest);
+        } else if (word == "receiver" && (rest == "in-rmc" || rest == "no-rmc" || rest == "empty-rmc")) {
+            wanted.speed = rest == "in-rmc"   ? route_receiver::speed_sent::in_rmc
+                           : rest == "no-rmc" ? route_receiver::speed_sent::no_rmc
+                                              : route_receiver::speed_sent::empty_rmc;
         } else if (word == "command" && words >> range.command >> range.member >> range.min >> range.max) {
             wanted.ranges.push_back(range);
         } else {
@@ -254,7 +258,7 @@ std::vector<std::string> journey_run::run() {
             clock = seconds;
         }
     }
-    route_receiver receiver(route, clock);
+    route_receiver receiver(route, clock, route_receiver::at_end::stand, wanted.speed);
 
     const std::string device_id = "DEVICE_ID=" + device_unique_id();
     const std::string version = std::string("VERSION=") + MORVIK_VERSION_TEXT;

@@ -7,7 +7,8 @@
 //                    dispatch server runs
 //   login.script     the login server's script; without it tests/journeys/login_server.script
 //   route            the receiver's route (tools/gps_receiver/route_receiver.h: "LAT LON" points, "drive" and
-//                    "stand" lines), one point a "drive" second; without it the receiver stands still at
+//                    "stand" lines, a stand scattered or drifting), one point a "drive" second; without it the
+//                    receiver stands still at
 //                    route_receiver::standing_point()
 //   journey          settings and checks beyond the scripts, one a line ("#" comments):
 //                      exit CODE            the exit code expected (default 0)
@@ -15,6 +16,8 @@
 //                      no-http              nothing listens at MORVIK_REG_HOST and MORVIK_API_HOST
 //                      http TEXT            a request the HTTP server received holds TEXT (line, headers or body)
 //                      ran NAME [ARGS]      the stand-in NAME ("navigation", "xdg-open") ran with exactly ARGS
+//                      receiver SPEED       how the receiver sends its speed: in-rmc (the default), no-rmc (GGA
+//                                           alone) or empty-rmc (an RMC with its speed empty), route_receiver.h
 //                      command NAME MEMBER MIN MAX
 //                                           the last command NAME the dispatch server received (the login server
 //                                           when there is no dispatch.script: it serves as the dispatch server
@@ -48,6 +51,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/gps_receiver/route_receiver.h"
+
 namespace zel::test {
 
 class journey_run {
@@ -70,6 +75,7 @@ private:
         std::vector<std::string> http_bodies;
         std::vector<std::string> http_texts;
         std::vector<std::string> ran;
+        nmea_tools::route_receiver::speed_sent speed = nmea_tools::route_receiver::speed_sent::in_rmc;
         struct range {
             std::string command;
             std::string member;

@@ -153,10 +153,26 @@ TEST(route_receiver, route_files_are_read_or_refused_by_line) {
     ASSERT_EQ(route.size(), 2u);
     EXPECT_EQ(route[1].latitude, 55.751);
     EXPECT_EQ(route[1].longitude, 37.621);
-    for (const char* bad :
-         {"55.75\n", "55.75 37.62 10\n", "north east\n", "91 37.62\n", "55.75 181\n", "drive 55.76 37.62\n",
-          "drive 55.76 37.62 0\n", "drive 55.76 37.62 301\n", "drive 91 37.62 40\n", "drive 55.76 37.62 40 5\n",
-          "stand\n", "stand -1\n", "stand 1.5\n", "stand 604800\n"}) {
+    for (const char* bad : {"55.75\n",
+                            "55.75 37.62 10\n",
+                            "north east\n",
+                            "91 37.62\n",
+                            "55.75 181\n",
+                            "drive 55.76 37.62\n",
+                            "drive 55.76 37.62 0\n",
+                            "drive 55.76 37.62 301\n",
+                            "drive 91 37.62 40\n",
+                            "drive 55.76 37.62 40 5\n",
+                            "stand\n",
+                            "stand -1\n",
+                            "stand 1.5\n",
+                            "stand 604800\n",
+                            "stand 5 scatter 3 10\n",
+                            "stand 5 scatter 10 3 1\n",
+                            "stand 5 scatter 3 1001 1\n",
+                            "stand 5 wobble 3 10 1\n",
+                            "stand 5 drift -1 2 1\n",
+                            "stand 5 scatter 3 10 1 2\n"}) {
         const auto file = folder.write("bad", std::string("55.75 37.62\n") + bad);
         try {
             read_route(file);
@@ -195,6 +211,41 @@ TEST(route_receiver, drives_at_the_speed_given_and_stands_the_seconds_given) {
             EXPECT_NE(std::string(error.what()).find(":1: "), std::string::npos) << error.what();
         }
     }
+}
+
+// A scattered stand: the car stays where it stood, each fix put 3 to 10 m from it (and a drift's from the fix
+// before), the same for the same seed; the drive after it starts where the car stands.
+TEST(route_receiver, scatters_a_stand_about_where_the_car_stands) {
+    temp_folder folder;
+    const auto route = read_route(folder.write("route", "55.7520567 37.6261300\n"
+                                                        "stand 20 scatter 3 10 7\n"
+                                                        "stand 20 drift 0.5 1.5 7\n"
+                                                        "drive 55.7529560 37.6261300 36\n"));
+    ASSERT_EQ(route.size(), 1u + 20 + 20 + 10);
+    for (size_t i = 1; i <= 40; ++i) {
+        EXPECT_EQ(std::make_pair(route[i].latitude, route[i].longitude), std::make_pair(55.7520567, 37.6261300));
+        const route_point& before = route[i - 1];
+        const double metres = i <= 20 ? std::hypot(route[i].north_m, route[i].east_m)
+                                      : std::hypot(route[i].north_m - before.north_m, route[i].east_m - before.east_m);
+        EXPECT_GE(metres, i <= 20 ? 3.0 : 0.5) << "point " << i;
+        EXPECT_LE(metres, i <= 20 ? 10.0 : 1.5) << "point " << i;
+    }
+    EXPECT_EQ(route[41].north_m, 0.0);
+    EXPECT_NEAR(route[41].latitude - 55.7520567, 0.0000899, 0.0000001);
+    EXPECT_EQ(read_route(folder.write("again", "55.7520567 37.6261300\nstand 20 scatter 3 10 7\n"))[20].east_m,
+              route[20].east_m);
+
+    // Sent where the receiver puts the car, with the car's speed: 0 while it stands.
+    route_receiver receiver(route, 1600056300);
+    receiver_reader reader(receiver.path());
+    const auto [latitude, longitude, kmh] = fix_of(receiver.next());
+    ASSERT_TRUE(reader.reaches(latitude, longitude, (1600056300 + 1) % 86400));
+    EXPECT_EQ(reader.fix.speed, 0.0);
+    EXPECT_EQ(kmh, 0.0);
+    const double off_m =
+        std::hypot((latitude - 55.7520567) * 111195.0,
+                   (longitude - 37.6261300) * 111195.0 * std::cos(55.7520567 * 3.14159265358979 / 180));
+    EXPECT_NEAR(off_m, std::hypot(route[1].north_m, route[1].east_m), 0.05);
 }
 
 TEST(route_receiver, a_loop_goes_on_from_its_last_point_to_its_first) {

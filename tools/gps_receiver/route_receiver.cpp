@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,6 +21,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double min_kmh = 1;
 constexpr double max_kmh = 300;
 constexpr size_t max_points = 7 * 24 * 3600;
+// A stand's scatter, in metres from where the car stands or from the second before.
+constexpr double max_scatter_m = 1000;
 
 double radians(double degrees) {
     return degrees * pi / 180.0;
@@ -66,6 +69,31 @@ bool on_earth(const route_point& point) {
     return std::fabs(point.latitude) <= 90 && std::fabs(point.longitude) <= 180;
 }
 
+// Where the receiver puts the car: its place moved by the point's scatter.
+route_point sent_place(const route_point& point) {
+    const double latitude = point.latitude + point.north_m / earth_radius_m * 180.0 / pi;
+    double longitude =
+        point.longitude + point.east_m / (earth_radius_m * std::cos(radians(point.latitude))) * 180.0 / pi;
+    longitude = longitude > 180 ? longitude - 360 : longitude < -180 ? longitude + 360 : longitude;
+    return {std::clamp(latitude, -90.0, 90.0), longitude};
+}
+
+// The fixes of a scattered stand (read_route's "stand SECONDS scatter|drift MIN MAX SEED") at the place of from;
+// the random numbers are mt19937's, the same on every platform.
+void add_scattered_stand(std::vector<route_point>& route, const route_point& from, long seconds, bool drift,
+                         double min_m, double max_m, uint32_t seed) {
+    std::mt19937 random(seed);
+    auto unit = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+    route_point point = from;
+    for (long i = 0; i < seconds; ++i) {
+        const double metres = min_m + (max_m - min_m) * unit();
+        const double angle = 2.0 * pi * unit();
+        point.north_m = (drift ? point.north_m : 0.0) + metres * std::cos(angle);
+        point.east_m = (drift ? point.east_m : 0.0) + metres * std::sin(angle);
+        route.push_back(point);
+    }
+}
+
 } // namespace
 
 std::vector<route_point> read_route(const std::filesystem::path& file) {
@@ -101,7 +129,7 @@ std::vector<route_point> read_route(const std::filesystem::path& file) {
                 !(kmh >= min_kmh && kmh <= max_kmh)) {
                 throw std::runtime_error(where + "not \"drive LAT LON KMH\" (KMH from 1 to 300): " + line);
             }
-            const route_point from = route.back();
+            const route_point from{route.back().latitude, route.back().longitude};
             const double metres = distance_m(from, point);
             const long steps = std::max(1L, static_cast<long>(std::ceil(metres / (kmh / 3.6) - 1e-9)));
             if (route.size() + static_cast<size_t>(steps) > max_points) {
@@ -113,11 +141,24 @@ std::vector<route_point> read_route(const std::filesystem::path& file) {
                                  from.longitude + (point.longitude - from.longitude) * part});
             }
         } else if (first == "stand") {
-            if (!(words >> seconds) || (words >> rest) || seconds < 0 ||
-                route.size() + static_cast<size_t>(seconds) > max_points) {
-                throw std::runtime_error(where + "not \"stand SECONDS\" (whole seconds, at most a week): " + line);
+            std::string how;
+            double min_m = 0, max_m = 0;
+            uint32_t seed = 0;
+            const bool read = words >> seconds && (!(words >> how) || (words >> min_m >> max_m >> seed));
+            const bool scattered = how == "scatter" || how == "drift";
+            if (!read || (words >> rest) || (!how.empty() && !scattered) || seconds < 0 ||
+                route.size() + static_cast<size_t>(seconds) > max_points ||
+                !(min_m >= 0 && max_m >= min_m && max_m <= max_scatter_m)) {
+                throw std::runtime_error(where +
+                                         "not \"stand SECONDS\" or \"stand SECONDS scatter|drift MIN MAX SEED\" "
+                                         "(whole seconds, at most a week; metres up to 1000): " +
+                                         line);
             }
-            route.insert(route.end(), static_cast<size_t>(seconds), route.back());
+            if (scattered) {
+                add_scattered_stand(route, route.back(), seconds, how == "drift", min_m, max_m, seed);
+            } else {
+                route.insert(route.end(), static_cast<size_t>(seconds), route.back());
+            }
         } else {
             if (!(words >> point.latitude >> point.longitude) || (words >> rest) || !on_earth(point)) {
                 throw std::runtime_error(where + "not \"LAT LON\": " + line);
@@ -155,7 +196,7 @@ std::string route_receiver::next() {
     }
     ++seconds_;
     send();
-    const route_point& point = route_[at_];
+    const route_point point = sent_place(route_[at_]);
     char text[96];
     std::snprintf(text, sizeof text, "%.8f %.8f %.3f", nmea_of(point.latitude, 2).degrees,
                   nmea_of(point.longitude, 3).degrees, sent_kmh_);
@@ -164,10 +205,11 @@ std::string route_receiver::next() {
 
 void route_receiver::send() {
     const route_point& point = route_[at_];
-    const nmea_angle latitude = nmea_of(point.latitude, 2);
-    const nmea_angle longitude = nmea_of(point.longitude, 3);
-    const char* north = point.latitude < 0 ? "S" : "N";
-    const char* east = point.longitude < 0 ? "W" : "E";
+    const route_point place = sent_place(point);
+    const nmea_angle latitude = nmea_of(place.latitude, 2);
+    const nmea_angle longitude = nmea_of(place.longitude, 3);
+    const char* north = place.latitude < 0 ? "S" : "N";
+    const char* east = place.longitude < 0 ? "W" : "E";
     double knots = 0;
     double course = 0;
     if (moved_) {

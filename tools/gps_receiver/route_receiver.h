@@ -25,15 +25,26 @@
 namespace nmea_tools {
 
 struct route_point {
-    double latitude = 0;  // decimal degrees, north positive
+    double latitude = 0;  // decimal degrees, north positive: where the car is
     double longitude = 0; // decimal degrees, east positive
+    // How far from there the receiver puts the car (a standing receiver's scatter), metres north and east; the
+    // speed sent is the car's, from where it was the point before.
+    double north_m = 0;
+    double east_m = 0;
 };
 
 // A route file, one step a line; blank lines and lines starting with "#" are skipped:
 //   LAT LON              a point one second after the one before (decimal degrees)
 //   drive LAT LON KMH    from the last point straight to LAT LON at KMH km/h, a point a second, the last at LAT LON
 //   stand SECONDS        the last point again, once a second for SECONDS whole seconds
-// "drive" and "stand" need a point before them. Throws std::runtime_error naming the line that cannot be read
+//   stand SECONDS scatter MIN MAX SEED
+//                        the car stands at the last point for SECONDS whole seconds, the receiver putting each
+//                        second's fix MIN to MAX metres from it in a direction of its own (speed 0)
+//   stand SECONDS drift MIN MAX SEED
+//                        the same, each second's fix MIN to MAX metres from the second before in a direction of
+//                        its own, from where the last point's fix was (a slow wander)
+// The same SEED (a whole number) gives the same fixes. A "drive" after a scattered stand starts where the car
+// stands. "drive" and "stand" need a point before them. Throws std::runtime_error naming the line that cannot be read
 // (or the file, when it cannot be opened or its route would last longer than a week).
 std::vector<route_point> read_route(const std::filesystem::path& file);
 
@@ -57,10 +68,10 @@ public:
     void send_speed(speed_sent speed) {
         speed_ = speed;
     }
-    // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position in decimal
-    // degrees and the speed in km/h as the sentences carry them (degrees and minutes to five decimals, knots to
-    // two). The speed tells a car that stops from its last moving fix at the same place; it is 0 when the
-    // sentences carry none.
+    // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position (with its
+    // scatter) in decimal degrees and the speed in km/h as the sentences carry them (degrees and minutes to five
+    // decimals, knots to two). The speed tells a car that stops from its last moving fix at the same place; it is 0
+    // when the sentences carry none.
     std::string next();
 
 private:

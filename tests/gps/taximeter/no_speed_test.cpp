@@ -3,6 +3,7 @@
 // taximeter pricing the ride alike from its dump. Then a table of rides (stands with a scattering receiver, a
 // declared waiting, a spike, a jump after a stand, the trial's first ride), each priced from a receiver without
 // speed and from the same receiver with its speed reported.
+#include "tests/gps/taximeter/route_ride.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/gps_receiver/route_receiver.h"
@@ -157,28 +158,10 @@ ride waiting_from_the_start(double min_m, double max_m) {
 // it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up, or as
 // the ride starts when the receiver scatters (by min_m to max_m wherever the car stands).
 ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
-    const char* root = std::getenv("MORVIK_SOURCE_DIR");
-    const std::vector<nmea_tools::route_point> route =
-        nmea_tools::read_route(std::string(root ? root : ".") + "/tools/gps_receiver/city.route");
-    constexpr double metres_a_degree = 6372795.0 * 0.017453292519943295;
-    const double east_a_degree = metres_a_degree * std::cos(base_latitude * 0.017453292519943295);
     ride rows;
-    int stops = 0;
-    event last;
-    for (size_t i = 0; i < route.size() && stops < 3; ++i) {
-        const double north = (route[i].latitude - base_latitude) * metres_a_degree;
-        const double east = (route[i].longitude - base_longitude) * east_a_degree;
-        float kmh = 0.0f;
-        if (i > 0) {
-            kmh = static_cast<float>(std::hypot(north - last.north_m, east - last.east_m) * 3.6);
-            if (kmh == 0.0f && last.speed > 0.0f) {
-                ++stops;
-            }
-        }
-        event row = fix_at(static_cast<int64_t>(i) + 1, north, kmh);
-        row.east_m = east;
-        last = row;
-        if (kmh == 0.0f && max_m > 0) {
+    for (event row : route_ride(city_route(), 3)) {
+        const size_t i = static_cast<size_t>(row.at_s - 1);
+        if (row.speed == 0.0f && max_m > 0) {
             const event spot = scattered_stand(row.at_s, row.at_s, 0, min_m, max_m, 100 + static_cast<uint32_t>(i))[0];
             row.north_m += spot.north_m;
             row.east_m += spot.east_m;
