@@ -161,6 +161,11 @@ private:
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
     void log_speed_missing();
+    // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
+    // fix taken in tells a higher speed at the last kept point when that was the fix taken in before it (and so
+    // back along the kept points taken in one after the other), and the stretches they end are priced again.
+    // A reported speed is never changed.
+    void retell_speeds(const taximeter_point& next);
     // The last kept point, or null; under the state lock, valid until the points change.
     const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);
@@ -216,6 +221,7 @@ private:
     bool pause_open_ = false;
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
+    bool last_taken_kept_ = false;      // the last fix the jump filter took in is the last kept point
     std::shared_ptr<const tariff_interface> tariff_;
     std::wstring tariff_id_;
     std::wstring tariff_text_;
