@@ -197,6 +197,9 @@ journey_run::settings journey_run::read_settings() const {
             wanted.http_texts.push_back(rest);
         } else if (word == "ran" && !rest.empty()) {
             wanted.ran.push_back(rest);
+        } else if (word == "rmc-every" && !rest.empty() && rest.size() <= 4 &&
+                   rest.find_first_not_of("0123456789") == std::string::npos && std::stoi(rest) > 0) {
+            wanted.rmc_every_s = std::stoi(rest);
         } else if (word == "command" && words >> range.command >> range.member >> range.min >> range.max) {
             wanted.ranges.push_back(range);
         } else {
@@ -255,6 +258,7 @@ std::vector<std::string> journey_run::run() {
         }
     }
     route_receiver receiver(route, clock);
+    receiver.send_rmc_every(wanted.rmc_every_s);
 
     const std::string device_id = "DEVICE_ID=" + device_unique_id();
     const std::string version = std::string("VERSION=") + MORVIK_VERSION_TEXT;

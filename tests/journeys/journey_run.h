@@ -15,6 +15,8 @@
 //                      no-http              nothing listens at MORVIK_REG_HOST and MORVIK_API_HOST
 //                      http TEXT            a request the HTTP server received holds TEXT (line, headers or body)
 //                      ran NAME [ARGS]      the stand-in NAME ("navigation", "xdg-open") ran with exactly ARGS
+//                      rmc-every SECONDS    the receiver sends its RMC (with the speed) every SECONDS seconds alone,
+//                                           its GGA every second (route_receiver::send_rmc_every)
 //                      command NAME MEMBER MIN MAX
 //                                           the last command NAME the dispatch server received (the login server
 //                                           when there is no dispatch.script: it serves as the dispatch server
@@ -44,6 +46,7 @@
 //   running   it ends, or the time limit passes        checked   (killed at the limit)
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +73,7 @@ private:
         std::vector<std::string> http_bodies;
         std::vector<std::string> http_texts;
         std::vector<std::string> ran;
+        int64_t rmc_every_s = 1;
         struct range {
             std::string command;
             std::string member;
