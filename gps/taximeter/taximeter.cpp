@@ -250,16 +250,7 @@ void taximeter::on_location(const location& fix) {
             if (!taken.speed_reported) {
                 log_speed_missing();
             }
-            const bool follows_kept = last_taken_kept_;
-            if (follows_kept) {
-                retell_speeds(taken);
-            }
-            const size_t kept_before = points_.size();
-            append_point(taken);
-            last_taken_kept_ = points_.size() > kept_before;
-            if (last_taken_kept_) {
-                points_.back().follows_kept = follows_kept;
-            }
+            keep_taken(taken);
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
             }
@@ -274,7 +265,7 @@ void taximeter::on_location(const location& fix) {
             }
         }
     }
-    accumulate(tariff);
+    accumulate(tariff, open_points());
     last_point_time_ = now;
 }
 
@@ -314,24 +305,55 @@ bool raise_speed_from(taximeter_point& point, const location& after) {
 
 } // namespace
 
+void taximeter::keep_taken(const taximeter_point& taken) {
+    const bool follows_kept = last_taken_kept_;
+    if (follows_kept) {
+        retell_speeds(taken);
+    }
+    guard points(points_lock_);
+    const size_t kept_before = points_.size();
+    append_point(taken);
+    last_taken_kept_ = points_.size() > kept_before;
+    if (last_taken_kept_) {
+        points_.back().follows_kept = follows_kept ? 1 : 0;
+    }
+}
+
 void taximeter::retell_speeds(const taximeter_point& next) {
     if (!next.speed_reported && next.speed_told_since == 0) {
         return; // one stretch, no reading yet
     }
     guard points(points_lock_);
     size_t at = points_.size();
+    const size_t first_open = at - open_points();
     const location* after = &next;
-    // Back along the kept points that were taken in one after the other, while each tells a higher speed.
-    while (at > 0 && raise_speed_from(points_[at - 1], *after)) {
+    // Back along the open points, while each tells a higher speed.
+    while (at > first_open && raise_speed_from(points_[at - 1], *after)) {
         --at;
         after = &points_[at];
-        if (!points_[at].follows_kept) {
-            break;
-        }
     }
     // The stretches those points end are priced again, and the dump saves their new speeds.
     sums_.resize(std::min(sums_.size(), at));
     dump_synced_points_ = std::min(dump_synced_points_, at);
+}
+
+size_t taximeter::open_points() const {
+    guard points(points_lock_);
+    size_t open = 0;
+    if (!last_taken_kept_) {
+        return 0;
+    }
+    for (size_t i = points_.size(); i > 0 && open < open_point_count; --i) {
+        const taximeter_point& point = points_[i - 1];
+        if (point.speed_reported) {
+            break;
+        }
+        ++open;
+        if (!point.follows_kept) {
+            break;
+        }
+    }
+    return open;
 }
 
 const taximeter_point* taximeter::last_kept_point() const {
@@ -598,7 +620,7 @@ double taximeter::recompute() {
     guard state(state_lock_);
     const uint64_t now = now_ms();
     const tariff_values tariff = tariff_now();
-    accumulate(tariff);
+    accumulate(tariff, 0);
     if (downtime_open_) {
         extend_open_downtime(now);
     }

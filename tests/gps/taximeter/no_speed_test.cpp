@@ -360,10 +360,12 @@ protected:
         bool in_downtime;
         float time_cost;
     };
+    // The ride's figures; its running sum, read after every row, never falls (a speed told late must not take
+    // back what the sum showed).
     figures price(const ride& rows, const wchar_t* order_id) {
         taximeter meter;
         start(meter, trial_tariff, order_id);
-        play(meter, rows);
+        play_watching_the_sum(meter, rows);
         set_time(rows.back().at_s);
         const figures out{meter.recompute(),        meter.distance(),    meter.charged_distance(),
                           meter.downtime_seconds(), meter.in_downtime(), meter.cost_time()};
