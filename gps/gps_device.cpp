@@ -168,10 +168,12 @@ gps_fix gps_device::read_serial() {
     reading.satellites = nmea.satellites;
     reading.pdop = nmea.pdop;
     reading.hdop = nmea.hdop;
-    // The last RMC's speed, while it is fresh: a receiver whose RMC stopped while its GGA goes on reports none.
+    // The speed of this reading's own RMC, while it is fresh: a reading without one (a receiver whose RMC stopped
+    // while its GGA goes on, or comes every few seconds) reports none.
     const uint32_t speed_age = now - nmea.speed_tick;
     const bool speed_fresh = nmea.speed_reported && speed_age <= speed_max_age_ms;
-    if (nmea.speed_reported) {
+    speed_heard_ = speed_heard_ || nmea.speed_reported;
+    if (speed_heard_) {
         note_speed_age(!speed_fresh, speed_age);
     }
     reading.speed = speed_fresh ? nmea.speed : 0.0;

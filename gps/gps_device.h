@@ -7,10 +7,11 @@
 //                              the cache -> poll when a source was found, else stay without a source
 // The current reading is guarded by the reading lock (written by the poll thread, copied by fix()). The mode
 // and the source texts are written by the start-up thread alone, before the poll thread starts.
-// The serial receiver's position is no fix once fix_max_age_ms old, its RMC speed not reported once
-// speed_max_age_ms old (the fix then goes on without speed). The speed's age, as the poll thread alone reads it:
-//   fresh --no RMC with a speed for speed_max_age_ms--> stale: logged
-//   stale --an RMC with a speed------------------------> fresh: logged
+// The serial receiver's position is no fix once fix_max_age_ms old; its RMC speed is reported with the reading of
+// that RMC alone, and not once speed_max_age_ms old (the fix then goes on without speed). The speed, as the poll
+// thread alone reads it, once the receiver has sent one:
+//   fresh --a reading without its own RMC speed, or none for speed_max_age_ms--> stale: logged
+//   stale --a reading with its own RMC speed------------------------------------> fresh: logged
 // A change is logged when it comes, unless a line was logged less than speed_log_interval before: then once that
 // interval has passed, if the state still differs from the last line, with the number of changes in between.
 #pragma once
@@ -80,7 +81,8 @@ private:
     std::thread poll_;
     std::recursive_mutex reading_lock_;
     gps_fix reading_;
-    // The RMC speed's age as the poll thread last read it and as the log last told it; the poll thread's own.
+    // The RMC speed as the poll thread last read it and as the log last told it; the poll thread's own.
+    bool speed_heard_ = false; // the receiver has sent a speed
     bool speed_stale_ = false;
     bool speed_stale_logged_ = false;
     log_limiter speed_log_{speed_log_interval_ms}; // the changes since the last line about the speed's age

@@ -27,8 +27,8 @@ struct gps_fix {
 // A source that has said nothing new for this long has no fix: a silent or unplugged receiver, or a gpsd that
 // died, would otherwise hand its last position on as fresh for ever.
 constexpr uint32_t fix_max_age_ms = 10000;
-// A speed older than this is no reading of the car now: the fix goes on as one without speed. A receiver sends
-// its speed every second; three allow for a sentence or two lost.
+// A speed older than this is no reading of the car now: the fix goes on as one without speed. A reading carries
+// the speed of its own RMC alone; this is for a receiver gone silent, whose last reading stays a fix for a while.
 constexpr uint32_t speed_max_age_ms = 3000;
 
 } // namespace zel::gps

@@ -31,8 +31,9 @@ struct nmea_fix {
     float pdop = 50.0f;
     float vdop = 50.0f;
     double speed = 0.0; // km/h
-    // The last RMC carried a speed. A receiver that sends GGA alone, or an RMC with its speed empty, reports
-    // none: speed then stays 0, which is no reading of a car standing.
+    // The RMC of the current reading (positions below) carried a speed. A receiver that sends GGA alone, or an RMC
+    // with its speed empty, reports none, nor does a reading whose RMC has not come (yet): speed is then no
+    // reading of the car.
     bool speed_reported = false;
     double course = 0.0; // degrees
     uint8_t fix = 0;     // 1 for a 2-D or 3-D fix (from GSA)
@@ -45,8 +46,8 @@ struct nmea_fix {
     // position sentence (the GGA and RMC of one reading count once), so that a reader that comes again before
     // the receiver's next reading can tell that it reads the same one.
     uint32_t positions = 0;
-    // When the last RMC that carried a speed arrived (clock::tick_ms): a receiver whose RMC stopped while its GGA
-    // goes on (re-set, or sending RMC at a lower rate) would otherwise report that speed for ever.
+    // When the last RMC that carried a speed arrived (clock::tick_ms): a receiver that falls silent after it would
+    // otherwise have its last reading report that speed for as long as the reading counts as a fix.
     uint32_t speed_tick = 0;
 };
 

@@ -299,6 +299,9 @@ void count_position(nmea_fix& fix, const nmea_field<nmea_time>& time) {
                               time.value.millisecond == last.millisecond;
     if (!same_reading) {
         ++fix.positions;
+        // A new reading has no speed until its own RMC tells one: a GGA-only second after an RMC carried that
+        // RMC's speed on, seconds old, as its own (a receiver that sends RMC every few seconds).
+        fix.speed_reported = false;
     }
 }
 

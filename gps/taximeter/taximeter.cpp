@@ -181,6 +181,7 @@ void taximeter::reset() {
     not_a_number_log_.close(L"taximeter: the ride ends; ", L"locations dropped as not a number, not logged,");
     off_earth_log_.close(L"taximeter: the ride ends; ", L"locations dropped as no place on the earth, not logged,");
     speed_missing_logged_ = false;
+    last_taken_kept_ = false;
     dump_synced_points_ = 0;
     restored_points_.reset();
     {
@@ -260,7 +261,7 @@ void taximeter::on_location(const location& fix) {
             if (!taken.speed_reported) {
                 log_speed_missing();
             }
-            append_point(taken);
+            keep_taken(taken);
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
             }
@@ -275,7 +276,7 @@ void taximeter::on_location(const location& fix) {
             }
         }
     }
-    accumulate(tariff);
+    accumulate(tariff, open_points());
     last_point_time_ = now;
 }
 
@@ -285,6 +286,85 @@ void taximeter::log_speed_missing() {
         log(logger::warning, L"taximeter: the receiver reports no speed; each fix is priced at the speed its "
                              L"positions of the last few seconds imply");
     }
+}
+
+namespace {
+
+// The speed at point as the fix after it tells it, when that is higher: true when it changed. At an even
+// acceleration a stretch's mean speed lies halfway between the speeds at its ends, so the speed at point is twice
+// the mean less the speed after it; never below what the positions told there. Only a car that gathers speed is
+// told so: one that stops may stop at once, its speed at point still the one it came with. A stretch faster than
+// the speed after it is no even acceleration: a standing receiver's hop, or a speed read late along a drive (a
+// reported speed is the car's at once, so a stretch may pass it by the rounding of positions and speeds).
+bool raise_speed_from(taximeter_point& point, const location& after) {
+    constexpr double reported_rounding_kmh = 1.0;
+    if (point.speed_reported || !(after.speed > point.speed)) {
+        return false;
+    }
+    const double mean_kmh = jump_filter::implied_kmh(geo_distance(point, after), point, after);
+    if (!(mean_kmh <= after.speed + (after.speed_reported ? reported_rounding_kmh : 0.0))) {
+        return false;
+    }
+    const auto told = static_cast<float>(
+        std::clamp(2.0 * mean_kmh - after.speed, static_cast<double>(point.speed), static_cast<double>(after.speed)));
+    if (told == point.speed) {
+        return false;
+    }
+    point.speed = told;
+    return true;
+}
+
+} // namespace
+
+void taximeter::keep_taken(const taximeter_point& taken) {
+    const bool follows_kept = last_taken_kept_;
+    if (follows_kept) {
+        retell_speeds(taken);
+    }
+    guard points(points_lock_);
+    const size_t kept_before = points_.size();
+    append_point(taken);
+    last_taken_kept_ = points_.size() > kept_before;
+    if (last_taken_kept_) {
+        points_.back().follows_kept = follows_kept ? 1 : 0;
+    }
+}
+
+void taximeter::retell_speeds(const taximeter_point& next) {
+    if (!next.speed_reported && next.speed_told_since == 0) {
+        return; // one stretch, no reading yet
+    }
+    guard points(points_lock_);
+    size_t at = points_.size();
+    const size_t first_open = at - open_points();
+    const location* after = &next;
+    // Back along the open points, while each tells a higher speed.
+    while (at > first_open && raise_speed_from(points_[at - 1], *after)) {
+        --at;
+        after = &points_[at];
+    }
+    // The stretches those points end are priced again, and the dump saves their new speeds.
+    sums_.resize(std::min(sums_.size(), at));
+    dump_synced_points_ = std::min(dump_synced_points_, at);
+}
+
+size_t taximeter::open_points() const {
+    guard points(points_lock_);
+    size_t open = 0;
+    if (!last_taken_kept_) {
+        return 0;
+    }
+    for (size_t i = points_.size(); i > 0 && open < open_point_count; --i) {
+        const taximeter_point& point = points_[i - 1];
+        if (point.speed_reported) {
+            break;
+        }
+        ++open;
+        if (!point.follows_kept) {
+            break;
+        }
+    }
+    return open;
 }
 
 const taximeter_point* taximeter::last_kept_point() const {
@@ -588,7 +668,7 @@ double taximeter::recompute() {
     guard state(state_lock_);
     const uint64_t now = now_ms();
     const tariff_values tariff = tariff_now();
-    accumulate(tariff);
+    accumulate(tariff, 0);
     if (downtime_open_) {
         extend_open_downtime(now);
     }
@@ -690,6 +770,7 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     // charge all its time on top of the distance already charged.
     last_point_time_ = points.empty() ? 0 : points.back().delivery_time;
     sums_.clear();
+    last_taken_kept_ = false; // the fixes before the last kept point are gone: it keeps the speed it was saved with
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the
     // whole ride under this lock.
     dump_synced_points_ = points.size();

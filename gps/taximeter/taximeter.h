@@ -15,8 +15,8 @@
 // deletes the file once that write is done.
 // The tariff is an immutable snapshot replaced whole, so a step that took it prices with one tariff throughout.
 // The accumulation keeps its running values at every kept point, so a step prices only the new stretch; a
-// change of the past (a thinned point, a dropped or extended downtime, a closed pause, a restore, another
-// tariff) makes it walk again from the first stretch it touches.
+// change of the past (a thinned point, a speed the fix after a point told, a dropped or extended downtime, a
+// closed pause, a restore, another tariff) makes it walk again from the first stretch it touches.
 // Every figure is read under the state lock: a screen never sees half of a step.
 // Time: the steady clock (taximeter_time.h), so a wall clock set during the ride changes no figure. The locations'
 // delivery times come in, and the dump's and the order track's times go out, as the wall clock's.
@@ -42,10 +42,13 @@
 //                                             in its time is not measured (the accumulation, a restored ride too)
 // A fix from a receiver that reports no speed joins with the speed its positions of the last seconds imply
 // (position_speed.h), which prices its stretch and may end the waiting as a reported speed does; a car that
-// drives off from a stand is seen a fix late and joins then with the speed it drove off with.
+// drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
+// behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
+// stretch to it again (never a reported speed, and never the waiting).
 // A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
 // fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
-// late: a fix read standing since a time takes back the points kept after the first one kept since then.
+// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
+// not drive (a standing receiver's hops, not a car on its way).
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -171,6 +174,18 @@ private:
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
     void log_speed_missing();
+    // A fix the jump filter took in joins the ride through the thinning (append_point), after it told its speed
+    // to the points before it (retell_speeds).
+    void keep_taken(const taximeter_point& taken);
+    // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
+    // fix taken in tells a higher speed at the open points (below), and the stretches they end are priced again.
+    // A reported speed is never changed.
+    void retell_speeds(const taximeter_point& next);
+    // The last kept points whose speed the next fix may still raise: at most open_point_count, taken in one after
+    // the other up to the last fix taken in, none reporting its speed. The running sum leaves their stretches
+    // out until they close, so that it never falls when their speed rises.
+    size_t open_points() const;
+    static constexpr size_t open_point_count = 2;
     // The last kept point, or null; under the state lock, valid until the points change.
     const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);
@@ -182,7 +197,8 @@ private:
     bool inclusion_used(const tariff_values& tariff) const;
     static double time_cost(const tariff_values& tariff, double seconds);
     static float downtime_cost(uint64_t paid_seconds, float price_per_minute);
-    void accumulate(const tariff_values& tariff);
+    // The charged figures leave out the stretches of the last open kept points (open_points; 0 prices them all).
+    void accumulate(const tariff_values& tariff, size_t open);
     double compute_costs(const tariff_values& tariff, uint64_t time);
     void compute_cost_parts(const tariff_values& tariff);
 
@@ -226,6 +242,7 @@ private:
     bool pause_open_ = false;
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
+    bool last_taken_kept_ = false;      // the last fix the jump filter took in is the last kept point
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
     // ride's end (reset).
     log_limiter not_a_number_log_{60000};

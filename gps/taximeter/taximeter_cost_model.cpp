@@ -116,7 +116,7 @@ float taximeter::downtime_cost(uint64_t paid_seconds, float price_per_minute) {
     return static_cast<float>(paid_seconds) * price_per_minute * (1.0f / 60.0f);
 }
 
-void taximeter::accumulate(const tariff_values& tariff) {
+void taximeter::accumulate(const tariff_values& tariff, size_t open) {
     guard points(points_lock_);
     if (!(tariff == sums_tariff_) || start_time_ != sums_start_time_) {
         sums_.clear();
@@ -201,9 +201,11 @@ void taximeter::accumulate(const tariff_values& tariff) {
     }
 
     distance_ = sums.distance;
-    charged_seconds_ = sums.charged_seconds;
-    accumulated_charged_seconds_ = sums.charged_seconds;
-    charged_distance_ = sums.charged_distance;
+    // A speed the next fix may still raise would lower these again: the running sum would fall.
+    const running_sums& charged = open > 0 && open < sums_.size() ? sums_[sums_.size() - 1 - open] : sums;
+    charged_seconds_ = charged.charged_seconds;
+    accumulated_charged_seconds_ = charged.charged_seconds;
+    charged_distance_ = charged.charged_distance;
 }
 
 void taximeter::forget_sums_after(uint64_t time) {

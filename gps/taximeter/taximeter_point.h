@@ -19,6 +19,9 @@ struct taximeter_point : location {
     // A speed read from the positions (none reported): the delivery time of the oldest fix they tell it from;
     // 0 when they cannot tell it yet. Never saved: only the fixes as they come read it.
     uint64_t speed_told_since = 0;
+    // The fix taken in before this one is the kept point before it, so this one tells that one's speed (a speed
+    // read from positions lags behind a car that gathers speed). Never saved.
+    uint8_t follows_kept = 0;
 
     // Distance to the next point, remembered with that point's position so that a later walk of the ride
     // does not compute it again (taximeter::cached_distance); never saved.

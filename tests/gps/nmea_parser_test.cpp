@@ -416,6 +416,29 @@ TEST(nmea_apply, positions_are_counted_by_their_time) {
     }
 }
 
+// A reading carries a speed only when its own RMC tells one: the GGA of a later second, whatever RMC came before,
+// reports none (a receiver that sends RMC every few seconds, or stopped sending it), in either order of the two.
+TEST(nmea_apply, a_reading_carries_the_speed_of_its_own_rmc_alone) {
+    nmea_fix fix;
+    const std::pair<const char*, bool> steps[] = {
+        {"GPGGA,120000.00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", false},
+        {"GPRMC,120000.00,A,5545.1234,N,03737.5678,E,10.0,45.0,150624,,,A", true},
+        {"GPGGA,120000.00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", true},
+        {"GPGGA,120001.00,5545.1300,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", false},
+        {"GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5", false},
+        {"GPGGA,120002.00,5545.1400,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", false},
+        {"GPRMC,120003.00,A,5545.1500,N,03737.5678,E,10.0,45.0,150624,,,A", true},
+        {"GPGGA,120003.00,5545.1500,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", true},
+        {"GPRMC,120004.00,A,5545.1600,N,03737.5678,E,,,150624,,,A", false},
+        {"GPRMC,120005.00,A,5545.1700,N,03737.5678,E,10.0,45.0,150624,,,A", true},
+        {"GPGGA,,5545.1700,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,", false},
+    };
+    for (const auto& [line, reported] : steps) {
+        apply_sentence(fix, *parse(nmea_line(line)));
+        EXPECT_EQ(fix.speed_reported, reported) << line;
+    }
+}
+
 TEST(nmea_apply, time_and_date) {
     nmea_fix fix;
     apply_sentence(fix, *parse(nmea_line("GPRMC,235959.5,A,5545.1234,N,03737.5678,E,0.0,0.0,311299,,,A")));

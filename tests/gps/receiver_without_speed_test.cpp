@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 
@@ -66,6 +67,7 @@ struct drive_plan {
     speed_sent sent = speed_sent::in_rmc;
     std::vector<std::pair<size_t, speed_sent>> changes = {};
     size_t waiting_at = 0;
+    int64_t rmc_every_s = 1; // the RMC of every so many seconds alone, GGA every second
 };
 
 struct priced {
@@ -81,6 +83,7 @@ protected:
     // a second after the one before.
     priced drive(const drive_plan& plan) {
         route_receiver receiver(plan.route, ride_start_ms / 1000, route_receiver::at_end::stand, plan.sent);
+        receiver.send_rmc_every(plan.rmc_every_s);
         const test::com_ports ports({{1, receiver.path()}});
         auto device = std::make_unique<gps_device>(test::fast_timing(), gpsd_endpoint{"127.0.0.1", test::free_port()});
         gps_device* reader = device.get();
@@ -88,6 +91,7 @@ protected:
         taximeter meter;
         start(meter, trial_tariff);
         service.subscribe([&meter](const location& fix) { meter.on_location(fix); });
+        uint32_t positions_read = 0;
         for (size_t second = 1; second < plan.route.size(); ++second) {
             for (const auto& [from, sent] : plan.changes) {
                 if (from == second) {
@@ -102,16 +106,24 @@ protected:
             if (plan.sent != speed_sent::in_rmc && plan.changes.empty()) {
                 EXPECT_EQ(kmh, 0.0) << answer;
             }
-            // A limit against hanging, not a timing.
+            // The reading of this second: its RMC, when it sends one, comes before its GGA.
+            const bool rmc_now = (ride_start_ms / 1000 + static_cast<int64_t>(second)) % plan.rmc_every_s == 0;
+            const bool speed_now = plan.sent == speed_sent::in_rmc && rmc_now;
+            // A limit against hanging, not a timing. A new reading: a standing car's is at the place of the last.
             const bool read = test::eventually([&] {
                 const gps_fix fix = reader->fix();
-                return fix.valid && std::fabs(fix.latitude - latitude) < 1e-7 &&
+                return fix.valid && fix.positions != positions_read && std::fabs(fix.latitude - latitude) < 1e-7 &&
                        std::fabs(fix.longitude - longitude) < 1e-7 &&
-                       (!plan.changes.empty() || fix.speed_reported == (plan.sent == speed_sent::in_rmc));
+                       (!plan.changes.empty() || plan.rmc_every_s > 1 || fix.speed_reported == speed_now);
             });
             if (!read) {
                 ADD_FAILURE() << "the device never read " << answer;
                 break;
+            }
+            const gps_fix fix = reader->fix();
+            positions_read = fix.positions;
+            if (plan.changes.empty()) {
+                EXPECT_EQ(fix.speed_reported, speed_now) << "at second " << second;
             }
             service.refresh_once();
             if (second == plan.waiting_at) {
@@ -207,6 +219,26 @@ TEST_F(receiver_without_speed, whose_rmc_stops_is_priced_as_the_same_drive_with_
         EXPECT_EQ(count_of(text, "receiver jumped"), 0u) << text;
         EXPECT_EQ(count_of(text, "receiver settled"), 0u) << text;
     }
+}
+
+// A receiver whose RMC, with the speed, comes every fifth second, its GGA every second: each reading carries the
+// speed of its own RMC alone, none an older one, and the trial's first ride (the waiting declared at the pick-up,
+// two lights) is priced as with the speed reported every second.
+TEST_F(receiver_without_speed, whose_rmc_comes_every_5_s_is_priced_as_the_same_drive_with_its_speed) {
+    const char* root = std::getenv("MORVIK_SOURCE_DIR");
+    std::vector<route_point> route =
+        nmea_tools::read_route(std::string(root ? root : ".") + "/tools/gps_receiver/city.route");
+    route.resize(std::min<size_t>(route.size(), 460)); // into the third light's stand
+    const priced reported = drive({route, speed_sent::in_rmc, {}, 5});
+    const priced rmc_every_5_s = drive({route, speed_sent::in_rmc, {}, 5, 5});
+    RecordProperty("figures", "RMC every 5 s: " + std::to_string(rmc_every_5_s.total) + " for " +
+                                  std::to_string(rmc_every_5_s.distance) + " m, waiting " +
+                                  std::to_string(rmc_every_5_s.downtime_s) + " s; every second: " +
+                                  std::to_string(reported.total) + " for " + std::to_string(reported.distance) +
+                                  " m, waiting " + std::to_string(reported.downtime_s) + " s");
+    EXPECT_NEAR(rmc_every_5_s.distance, reported.distance, reported.distance * 0.01);
+    EXPECT_NEAR(rmc_every_5_s.total, reported.total, reported.total * 0.01f);
+    EXPECT_NEAR(static_cast<double>(rmc_every_5_s.downtime_s), static_cast<double>(reported.downtime_s), 2.0);
 }
 
 // A receiver whose RMC comes every six seconds, less often than its speed stays fresh: the speed goes stale and

@@ -201,6 +201,9 @@ journey_run::settings journey_run::read_settings() const {
             wanted.speed = rest == "in-rmc"   ? route_receiver::speed_sent::in_rmc
                            : rest == "no-rmc" ? route_receiver::speed_sent::no_rmc
                                               : route_receiver::speed_sent::empty_rmc;
+        } else if (word == "rmc-every" && !rest.empty() && rest.size() <= 4 &&
+                   rest.find_first_not_of("0123456789") == std::string::npos && std::stoi(rest) > 0) {
+            wanted.rmc_every_s = std::stoi(rest);
         } else if (word == "command" && words >> range.command >> range.member >> range.min >> range.max) {
             wanted.ranges.push_back(range);
         } else {
@@ -259,6 +262,7 @@ std::vector<std::string> journey_run::run() {
         }
     }
     route_receiver receiver(route, clock, route_receiver::at_end::stand, wanted.speed);
+    receiver.send_rmc_every(wanted.rmc_every_s);
 
     const std::string device_id = "DEVICE_ID=" + device_unique_id();
     const std::string version = std::string("VERSION=") + MORVIK_VERSION_TEXT;

@@ -18,6 +18,8 @@
 //                      ran NAME [ARGS]      the stand-in NAME ("navigation", "xdg-open") ran with exactly ARGS
 //                      receiver SPEED       how the receiver sends its speed: in-rmc (the default), no-rmc (GGA
 //                                           alone) or empty-rmc (an RMC with its speed empty), route_receiver.h
+//                      rmc-every SECONDS    the receiver sends its RMC (with the speed) every SECONDS seconds alone,
+//                                           its GGA every second (route_receiver::send_rmc_every)
 //                      command NAME MEMBER MIN MAX
 //                                           the last command NAME the dispatch server received (the login server
 //                                           when there is no dispatch.script: it serves as the dispatch server
@@ -47,6 +49,7 @@
 //   running   it ends, or the time limit passes        checked   (killed at the limit)
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +79,7 @@ private:
         std::vector<std::string> http_texts;
         std::vector<std::string> ran;
         nmea_tools::route_receiver::speed_sent speed = nmea_tools::route_receiver::speed_sent::in_rmc;
+        int64_t rmc_every_s = 1;
         struct range {
             std::string command;
             std::string member;

@@ -146,6 +146,30 @@ TEST(route_receiver, without_speed_sends_gga_alone_or_an_rmc_with_its_speed_empt
     }
 }
 
+// A receiver whose RMC comes every fifth second, its GGA every second: the program reads the speed from the RMC's
+// seconds alone, and the answer's speed is 0 for the others.
+TEST(route_receiver, sends_its_rmc_every_n_seconds_when_told) {
+    std::vector<route_point> route{{55.7520567, 37.6261300}};
+    for (int second = 1; second <= 12; ++second) {
+        route.push_back({route.back().latitude + 0.0001, route.back().longitude}); // 11 m a second
+    }
+    constexpr int64_t start = 1600056300; // a whole multiple of 5 s
+    route_receiver receiver(route, start);
+    receiver.send_rmc_every(5);
+    receiver_reader reader(receiver.path());
+    for (int64_t second = 1; second <= 12; ++second) {
+        SCOPED_TRACE(second);
+        const bool rmc = second % 5 == 0;
+        const auto [latitude, longitude, kmh] = fix_of(receiver.next());
+        ASSERT_TRUE(reader.reaches(latitude, longitude, static_cast<int>((start + second) % 86400), rmc));
+        EXPECT_EQ(reader.fix.speed_reported, rmc);
+        EXPECT_NEAR(kmh, rmc ? 40.0 : 0.0, 0.1);
+        if (rmc) {
+            EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
+        }
+    }
+}
+
 TEST(route_receiver, route_files_are_read_or_refused_by_line) {
     temp_folder folder;
     const auto good = folder.write("good", "# a short route\n55.75 37.62\n\n  55.751 37.621\r\n");

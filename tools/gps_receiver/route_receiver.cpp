@@ -223,9 +223,10 @@ void route_receiver::send() {
     char date[40];
     std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::snprintf(date, sizeof date, "%02d%02d%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year % 100);
+    const bool rmc_sent = speed_ != speed_sent::no_rmc && seconds_ % rmc_every_ == 0;
     char speed[48] = "";
     char course_text[48] = "";
-    if (speed_ == speed_sent::in_rmc) {
+    if (speed_ == speed_sent::in_rmc && rmc_sent) {
         std::snprintf(speed, sizeof speed, "%.2f", knots);
         std::snprintf(course_text, sizeof course_text, "%.1f", course);
     }
@@ -237,7 +238,7 @@ void route_receiver::send() {
     std::snprintf(gga, sizeof gga, "GPGGA,%s,%s,%s,%s,%s,1,08,0.9,150.5,M,14.0,M,,", time, latitude.text.c_str(), north,
                   longitude.text.c_str(), east);
     pty_.set_sentences(nmea_line("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5") +
-                       (speed_ == speed_sent::no_rmc ? std::string() : nmea_line(rmc)) + nmea_line(gga));
+                       (rmc_sent ? nmea_line(rmc) : std::string()) + nmea_line(gga));
 }
 
 } // namespace nmea_tools

@@ -5,7 +5,9 @@
 // (nmea_receiver) steps it once a second of real time and loops its route. A route without points stands still
 // at one point. A receiver that reports no speed sends GGA without RMC (speed_sent::no_rmc) or an RMC whose
 // speed and course are empty (speed_sent::empty_rmc); send_speed changes that from the next point on (a
-// receiver re-set, whose RMC stops while its GGA goes on, and one whose RMC comes back). Owns the route and its
+// receiver re-set, whose RMC stops while its GGA goes on, and one whose RMC comes back). A receiver may send its RMC
+// only every N seconds (send_rmc_every: the points whose time is a whole multiple of N seconds), GGA every second.
+// Owns the route and its
 // pseudo-terminal; used from one thread (the pseudo-terminal's writer thread only copies the sentences under its own
 // lock).
 //
@@ -15,6 +17,7 @@
 //   last point   next()   the first point (at_end::loop)         the first point, speed from the last
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -68,6 +71,11 @@ public:
     void send_speed(speed_sent speed) {
         speed_ = speed;
     }
+    // The RMC of every seconds-th point alone (1, the default: every point's), from the next point on; the points
+    // between send GGA alone, without speed.
+    void send_rmc_every(int64_t seconds) {
+        rmc_every_ = std::max<int64_t>(seconds, 1);
+    }
     // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position (with its
     // scatter) in decimal degrees and the speed in km/h as the sentences carry them (degrees and minutes to five
     // decimals, knots to two). The speed tells a car that stops from its last moving fix at the same place; it is 0
@@ -80,6 +88,7 @@ private:
     std::vector<route_point> route_;
     at_end end_;
     speed_sent speed_;
+    int64_t rmc_every_ = 1;
     size_t at_ = 0;
     size_t from_ = 0;     // the point before at_, when the last next() moved
     bool moved_ = false;  // the last next() moved to another point

@@ -1,8 +1,9 @@
 // A receiver that reports no speed (GGA alone, or an RMC with its speed empty): the same drive priced as with
 // the speed reported, the running sum moving with every fix, one log line for the ride, and the bill's
 // taximeter pricing the ride alike from its dump. Then a table of rides (stands with a scattering receiver, a
-// declared waiting, a spike, a jump after a stand, the trial's first ride), each priced from a receiver without
-// speed and from the same receiver with its speed reported.
+// declared waiting, a spike, a jump after a stand, the trial's first ride, lights with a car's braking and driving
+// off), each priced from a receiver without speed (or one whose RMC, with the speed, comes every fifth second alone)
+// and from the same receiver with its speed reported every second.
 #include "tests/gps/taximeter/route_ride.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
@@ -177,14 +178,15 @@ ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     return rows;
 }
 
-// Four lights of 40 s on a drive at 60 km/h, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
-// car does: a fix a second, each reporting the car's speed at that moment.
-ride four_lights() {
+// Four lights of 40 s on a drive at cruise_kmh, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
+// car does: a fix a second, each reporting the car's speed at that moment; while the car stands each fix lies up
+// to scatter_m from where it stands (seeded, alike for either receiver).
+ride four_lights(double cruise_kmh = 60.0, double scatter_m = 0.0) {
     struct leg {
         double seconds;
         double acceleration; // m/s^2
     };
-    constexpr double cruise = 60.0 / 3.6;
+    const double cruise = cruise_kmh / 3.6;
     std::vector<leg> legs{{30, 0}};
     for (int light = 0; light < 4; ++light) {
         legs.insert(legs.end(), {{cruise / 2.5, -2.5}, {40, 0}, {cruise / 2.0, 2.0}, {30, 0}});
@@ -199,7 +201,13 @@ ride four_lights() {
             north += speed * dt + l.acceleration * dt * dt / 2.0;
             speed += l.acceleration * dt;
             at = static_cast<double>(t);
-            rows.push_back(fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6)));
+            event row = fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6));
+            if (speed < 1e-9 && scatter_m > 0.0) {
+                const event spot = scattered_stand(t, t, north, 0.0, scatter_m, 200 + static_cast<uint32_t>(t))[0];
+                row.north_m = spot.north_m;
+                row.east_m = spot.east_m;
+            }
+            rows.push_back(row);
         }
         const double dt = end - at;
         north += speed * dt + l.acceleration * dt * dt / 2.0;
@@ -255,6 +263,18 @@ ride fixes_without_speed(ride rows) {
     return rows;
 }
 
+// The ride from a receiver that sends GGA every second and RMC, with the speed, every fifth: the rows of the other
+// seconds lose their speed.
+ride rmc_every_5_s(ride rows) {
+    for (event& row : rows) {
+        if (row.kind == event::fix && row.at_s % 5 != 0) {
+            row.speed = 0.0f;
+            row.speed_reported = false;
+        }
+    }
+    return rows;
+}
+
 struct same_ride_case {
     const char* name;
     // Made when the test runs: the trial's ride reads its route from the source tree, which listing the tests
@@ -268,6 +288,8 @@ struct same_ride_case {
     // too where the readings repeat (the reported receiver's new reading after a repeat covers seconds of the
     // drive in one, and is now and then held back as a jump).
     enum { same, scattering, no_more, repeating } match = same;
+    // How the receiver under test sends the ride: without any speed, or with it now and then.
+    ride (*receiver)(ride) = fixes_without_speed;
 };
 
 std::vector<same_ride_case> same_ride_cases() {
@@ -301,7 +323,13 @@ std::vector<same_ride_case> same_ride_cases() {
         {"across_the_180th_meridian", across_the_180th_meridian},
         {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
          same_ride_case::repeating},
-        {"four_lights_braking_and_driving_off_as_a_car_does", four_lights},
+        {"four_lights_braking_and_driving_off_as_a_car_does", [] { return four_lights(); }},
+        {"four_lights_at_40_kmh_the_stands_scattering_1_m", [] { return four_lights(40.0, 1.0); }},
+        {"trial_first_ride_waiting_rmc_every_5_s", [] { return trial_first_ride(true); }, same_ride_case::same,
+         rmc_every_5_s},
+        {"trial_first_ride_rmc_every_5_s", [] { return trial_first_ride(false); }, same_ride_case::same, rmc_every_5_s},
+        {"four_lights_at_40_kmh_the_stands_scattering_1_m_rmc_every_5_s", [] { return four_lights(40.0, 1.0); },
+         same_ride_case::same, rmc_every_5_s},
     };
 }
 
@@ -313,14 +341,17 @@ protected:
         uint64_t charged_distance;
         uint64_t downtime_s;
         bool in_downtime;
+        float time_cost;
     };
+    // The ride's figures; its running sum, read after every row, never falls (a speed told late must not take
+    // back what the sum showed).
     figures price(const ride& rows, const wchar_t* order_id) {
         taximeter meter;
         start(meter, trial_tariff, order_id);
-        play(meter, rows);
+        play_watching_the_sum(meter, rows);
         set_time(rows.back().at_s);
-        const figures out{meter.recompute(), meter.distance(), meter.charged_distance(), meter.downtime_seconds(),
-                          meter.in_downtime()};
+        const figures out{meter.recompute(),        meter.distance(),    meter.charged_distance(),
+                          meter.downtime_seconds(), meter.in_downtime(), meter.cost_time()};
         meter.stop();
         return out;
     }
@@ -331,15 +362,15 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     const ride rows = c.rows();
     const figures reported = price(rows, L"A1");
     zel::test::log_capture log;
-    const figures without = price(fixes_without_speed(rows), L"A2");
+    const figures without = price(c.receiver(rows), L"A2");
     // A receiver that keeps jumping and coming back is told of at most once a minute.
     EXPECT_LE(count_of(log.text(), "receiver jumped"), 1u + static_cast<size_t>(rows.back().at_s / 60)) << log.text();
-    const std::string both = "without speed: " + std::to_string(without.total) + " for " +
-                             std::to_string(without.distance) + " m (" + std::to_string(without.charged_distance) +
-                             " m charged), waiting " + std::to_string(without.downtime_s) +
-                             " s; reported: " + std::to_string(reported.total) + " for " +
-                             std::to_string(reported.distance) + " m (" + std::to_string(reported.charged_distance) +
-                             " m charged), waiting " + std::to_string(reported.downtime_s) + " s";
+    auto text = [](const figures& f) {
+        return std::to_string(f.total) + " (time cost " + std::to_string(f.time_cost) + ") for " +
+               std::to_string(f.distance) + " m (" + std::to_string(f.charged_distance) + " m charged), waiting " +
+               std::to_string(f.downtime_s) + " s";
+    };
+    const std::string both = "under test: " + text(without) + "; reported every second: " + text(reported);
     const double total_allowed = std::max(1.0, reported.total * 0.01);
     if (c.match == same_ride_case::no_more) {
         EXPECT_LE(without.total, reported.total + total_allowed) << both;
