@@ -408,18 +408,8 @@ void taximeter::forget_standing_hops(uint64_t since) {
     // they read the motion it stopped from (or a scatter that looks like motion), and the scatter's hops were kept
     // at that speed. The points kept after that fix go, and the stretches from there are walked again: the stand's
     // place is the last point kept up to it. A point whose speed was reported stays, with the points before it.
-    // A point whose stretch is the one its speed drives in its time is the car on its way (a zero read over the
-    // fixes of a car that stopped at once tells the stand from before it stopped): it stays, with those before it.
-    const auto on_its_way = [this](size_t i) {
-        if (i == 0) {
-            return true;
-        }
-        const double driven = points_[i].speed / 3.6 * point_ms_apart(points_[i - 1], points_[i]) / 1000.0;
-        return std::fabs(geo_distance(points_[i - 1], points_[i]) - driven) <= 0.25 * driven;
-    };
     size_t from = points_.size();
-    while (from > 0 && points_[from - 1].delivery_time > since && !points_[from - 1].speed_reported &&
-           !on_its_way(from - 1)) {
+    while (from > 0 && points_[from - 1].delivery_time > since && !points_[from - 1].speed_reported) {
         --from;
     }
     if (from == points_.size()) {
