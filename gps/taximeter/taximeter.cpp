@@ -374,9 +374,6 @@ const taximeter_point* taximeter::last_kept_point() const {
 
 void taximeter::append_point(const taximeter_point& point) {
     guard points(points_lock_);
-    if (point.speed == 0.0f && !point.speed_reported && point.speed_told_since != 0) {
-        forget_standing_hops(point.speed_told_since);
-    }
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
         if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {
@@ -401,23 +398,6 @@ bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& l
     // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
     // to it is not measured, and the car drives on from there.
     return point.speed == 0.0f && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
-}
-
-void taximeter::forget_standing_hops(uint64_t since) {
-    // The positions tell the car standing since the fix of `since` only some seconds after it stopped: until then
-    // they read the motion it stopped from (or a scatter that looks like motion), and the scatter's hops were kept
-    // at that speed. The points kept after that fix go, and the stretches from there are walked again: the stand's
-    // place is the last point kept up to it. A point whose speed was reported stays, with the points before it.
-    size_t from = points_.size();
-    while (from > 0 && points_[from - 1].delivery_time > since && !points_[from - 1].speed_reported) {
-        --from;
-    }
-    if (from == points_.size()) {
-        return;
-    }
-    points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(from), points_.end());
-    sums_.resize(std::min(sums_.size(), from));
-    dump_synced_points_ = std::min(dump_synced_points_, from);
 }
 
 double taximeter::cached_distance(taximeter_point& a, const taximeter_point& b) const {

@@ -46,9 +46,7 @@
 // behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
 // stretch to it again (never a reported speed, and never the waiting).
 // A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
-// fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
-// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
-// not drive (a standing receiver's hops, not a car on its way).
+// fixes add no distance, unless the receiver settled beyond any car's reach.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -167,9 +165,6 @@ private:
     // The car stands at point (its speed 0, reported or read from the positions): it does not move the ride's
     // place from last, the last kept point.
     static bool stands_at(const taximeter_point& point, const taximeter_point& last);
-    // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
-    // points kept after the first one kept since then were a standing receiver's hops; they go.
-    void forget_standing_hops(uint64_t since);
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
