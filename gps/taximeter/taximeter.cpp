@@ -376,7 +376,7 @@ void taximeter::append_point(const taximeter_point& point) {
     guard points(points_lock_);
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
-        if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {
+        if (same_position(point, last) || is_jump(point, last) || is_near(point, last)) {
             return;
         }
     }
@@ -391,13 +391,6 @@ void taximeter::append_point(const taximeter_point& point) {
         sums_.resize(std::min(sums_.size(), n - 2));
         dump_synced_points_ = std::min(dump_synced_points_, n - 2);
     }
-}
-
-bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& last) {
-    // A receiver's fixes scatter about a standing car: each one kept would add its hop to the distance, and price
-    // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
-    // to it is not measured, and the car drives on from there.
-    return point.speed == 0.0f && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
 }
 
 double taximeter::cached_distance(taximeter_point& a, const taximeter_point& b) const {

@@ -45,8 +45,6 @@
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
 // behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
 // stretch to it again (never a reported speed, and never the waiting).
-// A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
-// fixes add no distance, unless the receiver settled beyond any car's reach.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -162,9 +160,6 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
-    // The car stands at point (its speed 0, reported or read from the positions): it does not move the ride's
-    // place from last, the last kept point.
-    static bool stands_at(const taximeter_point& point, const taximeter_point& last);
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
