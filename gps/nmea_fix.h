@@ -49,6 +49,10 @@ struct nmea_fix {
     // When the last RMC that carried a speed arrived (clock::tick_ms): a receiver that falls silent after it would
     // otherwise have its last reading report that speed for as long as the reading counts as a fix.
     uint32_t speed_tick = 0;
+    // The reading (positions) of the last RMC that carried a speed, and whether the one before it was the reading
+    // just before: the receiver sends an RMC with every reading, so a new reading's RMC is on its way.
+    uint32_t speed_positions = 0;
+    bool rmc_each_reading = false;
 };
 
 } // namespace zel::gps

@@ -300,8 +300,13 @@ void count_position(nmea_fix& fix, const nmea_field<nmea_time>& time) {
     if (!same_reading) {
         ++fix.positions;
         // A new reading has no speed until its own RMC tells one: a GGA-only second after an RMC carried that
-        // RMC's speed on, seconds old, as its own (a receiver that sends RMC every few seconds).
-        fix.speed_reported = false;
+        // RMC's speed on, seconds old, as its own (a receiver that sends RMC every few seconds). A receiver that
+        // sends an RMC with every reading, but after the GGA, keeps the last reading's speed until this one's RMC
+        // comes: a reader in between would otherwise take its reading for one without speed.
+        const bool rmc_on_its_way = fix.rmc_each_reading && fix.speed_positions + 1 == fix.positions;
+        if (!rmc_on_its_way) {
+            fix.speed_reported = false;
+        }
     }
 }
 
@@ -434,6 +439,10 @@ void apply_sentence(nmea_fix& fix, const nmea_sentence& sentence) {
         }
         fix.speed = rmc->speed_knots.missing ? 0.0 : rmc->speed_knots.value * knots_to_kmh;
         fix.speed_reported = !rmc->speed_knots.missing;
+        if (fix.speed_reported && fix.speed_positions != fix.positions) {
+            fix.rmc_each_reading = fix.speed_positions != 0 && fix.speed_positions + 1 == fix.positions;
+            fix.speed_positions = fix.positions;
+        }
         fix.course = rmc->course.missing ? 0.0 : rmc->course.value;
         if (!rmc->active || rmc->void_mode) {
             fix.valid = 0;

@@ -439,6 +439,28 @@ TEST(nmea_apply, a_reading_carries_the_speed_of_its_own_rmc_alone) {
     }
 }
 
+// A receiver that sends its GGA before its RMC, an RMC with every reading: a reader between the two gets the last
+// reading's speed, not a reading without one; once an RMC is lost, the next reading waits for its own.
+TEST(nmea_apply, a_reading_whose_rmc_comes_after_its_gga_keeps_the_last_speed_while_the_receiver_sends_one_each) {
+    nmea_fix fix;
+    const auto gga_at = [](int second) {
+        return "GPGGA,12000" + std::to_string(second) + ".00,5545.1234,N,03737.5678,E,1,8,0.9,150.5,M,14.0,M,,";
+    };
+    const auto rmc_at = [](int second) {
+        return "GPRMC,12000" + std::to_string(second) + ".00,A,5545.1234,N,03737.5678,E,10.0,45.0,150624,,,A";
+    };
+    const std::pair<std::string, bool> steps[] = {
+        {gga_at(0), false}, {rmc_at(0), true},  {gga_at(1), false}, // one RMC tells no cadence yet
+        {rmc_at(1), true},  {gga_at(2), true},  {rmc_at(2), true},  {gga_at(3), true},
+        {gga_at(4), false}, // the RMC of 3 lost
+        {rmc_at(4), true},  {gga_at(5), false}, {rmc_at(5), true},  {gga_at(6), true},
+    };
+    for (const auto& [line, reported] : steps) {
+        apply_sentence(fix, *parse(nmea_line(line)));
+        EXPECT_EQ(fix.speed_reported, reported) << line;
+    }
+}
+
 TEST(nmea_apply, time_and_date) {
     nmea_fix fix;
     apply_sentence(fix, *parse(nmea_line("GPRMC,235959.5,A,5545.1234,N,03737.5678,E,0.0,0.0,311299,,,A")));
