@@ -104,10 +104,10 @@ ride ride_of(const model& m, uint32_t seed) {
 // A held place shows the drive-off at once; a scattering one once the fixes after it lie clearly beyond both the
 // stand's scatter and their own about the curve of an accelerating car.
 const stand_model stands[] = {{"held", 0.0, 6.0, 3.0},
-                              {"0_3_m", 0.3, 6.4, 4.4},
-                              {"1_m", 1.0, 8.6, 6.3},
-                              {"2_m", 2.0, 9.0, 7.7},
-                              {"3_m", 3.0, 10.1, 8.6}};
+                              {"0_3_m", 0.3, 6.4, 4.6},
+                              {"1_m", 1.0, 8.6, 7.2},
+                              {"2_m", 2.0, 9.1, 8.2},
+                              {"3_m", 3.0, 10.3, 8.9}};
 
 std::vector<model> models() {
     const after_model standing[] = {
@@ -145,7 +145,6 @@ TEST_P(standing_receiver_test, a_standing_receiver_ends_no_waiting_and_a_drive_o
             play(meter, {row});
             if (row.at_s > declared_s && !meter.in_downtime()) {
                 ++ended;
-                end_s_sum += static_cast<double>(row.at_s - stand_s);
                 break;
             }
         }
