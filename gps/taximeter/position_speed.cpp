@@ -16,16 +16,6 @@ double critical_f(double chance, double freedom) {
     return freedom / 2.0 * (std::pow(chance, -2.0 / freedom) - 1.0);
 }
 
-// A motion of `squared` square metres (or (m/s)^2) over both directions, measured with `factor` times the
-// variance of one fix in one direction, against that variance estimated as `variance` with `freedom` degrees of
-// freedom: a receiver that only scatters shows that much with no more than the chance (an F test,
-// F = (squared / factor / 2) / variance, with 2 and freedom degrees of freedom). A variance of 0 lets any motion
-// count.
-bool beyond_scatter(double squared, double factor, double variance, double freedom,
-                    double chance = position_speed::chance) {
-    return squared / 2.0 > critical_f(chance, freedom) * variance * factor;
-}
-
 // Seconds from fix to p (at most 0 for the fixes taken in before it).
 double seconds_from(const location& fix, const location& p) {
     return (static_cast<double>(p.delivery_time) - static_cast<double>(fix.delivery_time)) / 1000.0;
@@ -36,13 +26,8 @@ double seconds_from(const location& fix, const location& p) {
 void position_speed::note(const location& fix) {
     // The last few stay whatever their age: after a gap, or while the jump filter held most fixes back, the line
     // through them (the average over the gap) is all there is.
-    // The place the car drove off from stays for drive_off_span_ms: the curve through the fixes since needs more
-    // of them than a line to tell an accelerating car from the receiver's scatter.
-    auto old = [&](const location& p) {
-        const uint64_t age = fix.delivery_time > p.delivery_time ? fix.delivery_time - p.delivery_time : 0;
-        return age > (stand_ && p.delivery_time == stand_->left_at ? drive_off_span_ms : span_ms);
-    };
-    while (recent_.size() >= min_fixes && old(recent_.front())) {
+    while (recent_.size() >= min_fixes && fix.delivery_time > recent_.front().delivery_time &&
+           fix.delivery_time - recent_.front().delivery_time > span_ms) {
         recent_.pop_front();
     }
     recent_.push_back(fix);
@@ -53,29 +38,6 @@ void position_speed::project(const location& fix) {
     for (const location& p : recent_) {
         offsets_.push_back(offset_metres(fix, p));
     }
-}
-
-position_speed::centred position_speed::centre(const location& fix) {
-    const size_t n = recent_.size();
-    times_.clear();
-    centred c{0.0, {0.0, 0.0}, 0.0, {0.0, 0.0}};
-    for (size_t i = 0; i < n; ++i) {
-        times_.push_back(seconds_from(fix, recent_[i]));
-        c.mean_t += times_[i];
-        c.mean.north += offsets_[i].north;
-        c.mean.east += offsets_[i].east;
-    }
-    c.mean_t /= static_cast<double>(n);
-    c.mean.north /= static_cast<double>(n);
-    c.mean.east /= static_cast<double>(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double u = times_[i] - c.mean_t;
-        times_[i] = u;
-        c.stt += u * u;
-        c.st.north += u * (offsets_[i].north - c.mean.north);
-        c.st.east += u * (offsets_[i].east - c.mean.east);
-    }
-    return c;
 }
 
 std::optional<position_speed::reading> position_speed::take(const location& fix) {
@@ -96,54 +58,70 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     }
     // Metres north and east of the newest fix, seconds after it (so at most 0).
     project(fix);
-    const centred c = centre(fix);
+    double mean_t = 0.0, mean_north = 0.0, mean_east = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        mean_t += seconds_from(fix, recent_[i]);
+        mean_north += offsets_[i].north;
+        mean_east += offsets_[i].east;
+    }
+    mean_t /= static_cast<double>(n);
+    mean_north /= static_cast<double>(n);
+    mean_east /= static_cast<double>(n);
+    double stt = 0.0, stn = 0.0, ste = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = seconds_from(fix, recent_[i]) - mean_t;
+        stt += t * t;
+        stn += t * (offsets_[i].north - mean_north);
+        ste += t * (offsets_[i].east - mean_east);
+    }
     const uint64_t since = recent_.front().delivery_time;
-    const std::optional<reading> driving_off = driving_off_reading(c, since);
-    if (driving_off && driving_off->told_since != 0) {
-        return driving_off;
+    if (const std::optional<double> kmh = driving_off_kmh(fix, mean_t, stt)) {
+        return reading{*kmh, since};
     }
-    // Not yet told along the curve: the line's speed when it tells one, else the curve's, not told (an
-    // accelerating car's fixes bend away from the line, which would read it standing).
-    const reading standing{0.0, since};
-    if (!(c.stt > 0.0)) {
-        return driving_off.value_or(standing); // every fix of the span at one time: no motion to read
+    if (!(stt > 0.0)) {
+        return reading{0.0, since}; // every fix of the span at one time: no motion to read
     }
-    const double v_north = c.st.north / c.stt;
-    const double v_east = c.st.east / c.stt;
+    const double v_north = stn / stt;
+    const double v_east = ste / stt;
     double scatter = 0.0; // squared metres off the line, both directions
     for (size_t i = 0; i < n; ++i) {
-        const double north = offsets_[i].north - c.mean.north - v_north * times_[i];
-        const double east = offsets_[i].east - c.mean.east - v_east * times_[i];
+        const double t = seconds_from(fix, recent_[i]) - mean_t;
+        const double north = offsets_[i].north - mean_north - v_north * t;
+        const double east = offsets_[i].east - mean_east - v_east * t;
         scatter += north * north + east * east;
     }
-    // The motion along the line, |v|^2 Stt, against the scatter about it, with d = 2 (n - 2) degrees of freedom.
+    // The motion along the line against the scatter about it: F = (|v|^2 Stt / 2) / (scatter / d), with 2 and
+    // d = 2 (n - 2) degrees of freedom.
     const double freedom = static_cast<double>(2 * (n - 2));
     const double squared_speed = v_north * v_north + v_east * v_east; // (m/s)^2
-    if (!beyond_scatter(squared_speed * c.stt, 1.0, scatter / freedom, freedom)) {
-        return driving_off.value_or(standing);
+    if (squared_speed * stt / 2.0 <= critical_f(chance, freedom) * scatter / freedom) {
+        return reading{0.0, since};
     }
     return reading{std::sqrt(squared_speed) * 3.6, since};
 }
 
-std::optional<position_speed::reading> position_speed::driving_off_reading(const centred& c, uint64_t since) {
+std::optional<double> position_speed::driving_off_kmh(const location& fix, double mean_t, double stt) {
     if (stand_ && recent_.front().delivery_time != stand_->left_at) {
         stand_.reset(); // the place the car drove off from has left the span
     }
-    if (!stand_ || !(c.stt > 0.0)) {
+    if (!stand_ || !(stt > 0.0)) {
         return std::nullopt;
     }
     const size_t n = recent_.size();
     // The square term q = u^2 - a u - b of the times u about their mean, apart from the mean and the line.
     double s3 = 0.0;
-    for (const double u : times_) {
+    for (const location& p : recent_) {
+        const double u = seconds_from(fix, p) - mean_t;
         s3 += u * u * u;
     }
-    const double a = s3 / c.stt;
-    const double b = c.stt / static_cast<double>(n);
-    double sqq = 0.0, sq_north = 0.0, sq_east = 0.0;
+    const double a = s3 / stt;
+    const double b = stt / static_cast<double>(n);
+    double su_north = 0.0, su_east = 0.0, sqq = 0.0, sq_north = 0.0, sq_east = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double u = times_[i];
+        const double u = seconds_from(fix, recent_[i]) - mean_t;
         const double q = u * u - a * u - b;
+        su_north += u * offsets_[i].north;
+        su_east += u * offsets_[i].east;
         sqq += q * q;
         sq_north += q * offsets_[i].north;
         sq_east += q * offsets_[i].east;
@@ -151,38 +129,18 @@ std::optional<position_speed::reading> position_speed::driving_off_reading(const
     if (!(sqq > 0.0)) {
         return std::nullopt;
     }
-    // The curve through the fixes: the mean, the line's slope and the square term's weight, each direction.
-    const metres_offset line{c.st.north / c.stt, c.st.east / c.stt};
-    const metres_offset square{sq_north / sqq, sq_east / sqq};
-    // Its slope at the newest fix (u = -mean_t): the line's, bent by the square term's.
-    const double bend = -2.0 * c.mean_t - a;
-    const double v_north = line.north + square.north * bend;
-    const double v_east = line.east + square.east * bend;
-    // The fixes' scatter about the curve: a receiver that held its place as it stood and scatters once it moves,
-    // or scattered less there than now, would otherwise show a curve through its noise as a car driving off.
-    double scatter = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double u = times_[i];
-        const double q = u * u - a * u - b;
-        const double north = offsets_[i].north - c.mean.north - line.north * u - square.north * q;
-        const double east = offsets_[i].east - c.mean.east - line.east * u - square.east * q;
-        scatter += north * north + east * east;
-    }
+    // The curve's slope at the newest fix (u = -mean_t): the line's, bent by the square term's.
+    const double bend = -2.0 * mean_t - a;
+    const double v_north = su_north / stt + sq_north / sqq * bend;
+    const double v_east = su_east / stt + sq_east / sqq * bend;
+    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq: F = (|v|^2 / that / 2) against
+    // the stand's freedom. A stand to the centimetre shows any motion.
+    const double spread = stand_->variance * (1.0 / stt + bend * bend / sqq);
     const double squared_speed = v_north * v_north + v_east * v_east;
-    const double kmh = std::sqrt(squared_speed) * 3.6;
-    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq, weighed against the larger of the
-    // stand's scatter and the scatter about the curve (d = 2 (n - 3) degrees of freedom; three fixes lie on a curve
-    // whatever they are). Until it lies clearly beyond that, it is the car's speed if it drives off, not yet told
-    // from the receiver's scatter, as one stretch is not.
-    const double freedom = static_cast<double>(2 * (n - 3));
-    const double factor = 1.0 / c.stt + bend * bend / sqq;
-    bool told = false;
-    if (freedom > 0.0 && scatter / freedom > stand_->variance) {
-        told = beyond_scatter(squared_speed, factor, scatter / freedom, freedom, driving_off_chance);
-    } else if (freedom > 0.0) {
-        told = beyond_scatter(squared_speed, factor, stand_->variance, stand_->freedom, driving_off_chance);
+    if (!(squared_speed / 2.0 > critical_f(chance, stand_->freedom) * spread)) {
+        return std::nullopt;
     }
-    return reading{kmh, told ? since : 0};
+    return std::sqrt(squared_speed) * 3.6;
 }
 
 void position_speed::drive_off(const location& from) {
@@ -222,12 +180,13 @@ bool position_speed::leaves_stand(const location& fix) {
     }
     project(fix);
     const auto [mean, scatter] = stood();
-    // The fix's offset from where the receiver stood, measured with 1 + 1/m times a fix's variance, against the
-    // scatter there, with d = 2 (m - 1) degrees of freedom. A receiver that stood to the centimetre leaves with any
-    // offset.
+    // The fix's offset from where the receiver stood, against the scatter there: F = (|offset|^2 / (1 + 1/m) / 2)
+    // / (scatter / d), with 2 and d = 2 (m - 1) degrees of freedom. A receiver that stood to the centimetre
+    // leaves with any offset.
     const double offset = mean.north * mean.north + mean.east * mean.east;
     const double freedom = static_cast<double>(2 * (m - 1));
-    return beyond_scatter(offset, 1.0 + 1.0 / static_cast<double>(m), scatter / freedom, freedom);
+    return offset > 0.0 &&
+           offset / (1.0 + 1.0 / static_cast<double>(m)) / 2.0 > critical_f(chance, freedom) * scatter / freedom;
 }
 
 void position_speed::clear() {
