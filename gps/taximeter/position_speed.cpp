@@ -16,6 +16,15 @@ double critical_f(double chance, double freedom) {
     return freedom / 2.0 * (std::pow(chance, -2.0 / freedom) - 1.0);
 }
 
+// A motion of `squared` square metres (or (m/s)^2) over both directions, measured with `factor` times the
+// variance of one fix in one direction, against that variance estimated as `variance` with `freedom` degrees of
+// freedom: a receiver that only scatters shows that much with no more than position_speed::chance (an F test,
+// F = (squared / factor / 2) / variance, with 2 and freedom degrees of freedom). A variance of 0 lets any motion
+// count.
+bool beyond_scatter(double squared, double factor, double variance, double freedom) {
+    return squared / 2.0 > critical_f(position_speed::chance, freedom) * variance * factor;
+}
+
 // Seconds from fix to p (at most 0 for the fixes taken in before it).
 double seconds_from(const location& fix, const location& p) {
     return (static_cast<double>(p.delivery_time) - static_cast<double>(fix.delivery_time)) / 1000.0;
@@ -40,6 +49,29 @@ void position_speed::project(const location& fix) {
     }
 }
 
+position_speed::centred position_speed::centre(const location& fix) {
+    const size_t n = recent_.size();
+    times_.clear();
+    centred c{0.0, {0.0, 0.0}, 0.0, {0.0, 0.0}};
+    for (size_t i = 0; i < n; ++i) {
+        times_.push_back(seconds_from(fix, recent_[i]));
+        c.mean_t += times_[i];
+        c.mean.north += offsets_[i].north;
+        c.mean.east += offsets_[i].east;
+    }
+    c.mean_t /= static_cast<double>(n);
+    c.mean.north /= static_cast<double>(n);
+    c.mean.east /= static_cast<double>(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double u = times_[i] - c.mean_t;
+        times_[i] = u;
+        c.stt += u * u;
+        c.st.north += u * (offsets_[i].north - c.mean.north);
+        c.st.east += u * (offsets_[i].east - c.mean.east);
+    }
+    return c;
+}
+
 std::optional<position_speed::reading> position_speed::take(const location& fix) {
     const bool same_place =
         !recent_.empty() && recent_.back().latitude == fix.latitude && recent_.back().longitude == fix.longitude;
@@ -58,70 +90,50 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     }
     // Metres north and east of the newest fix, seconds after it (so at most 0).
     project(fix);
-    double mean_t = 0.0, mean_north = 0.0, mean_east = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        mean_t += seconds_from(fix, recent_[i]);
-        mean_north += offsets_[i].north;
-        mean_east += offsets_[i].east;
-    }
-    mean_t /= static_cast<double>(n);
-    mean_north /= static_cast<double>(n);
-    mean_east /= static_cast<double>(n);
-    double stt = 0.0, stn = 0.0, ste = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = seconds_from(fix, recent_[i]) - mean_t;
-        stt += t * t;
-        stn += t * (offsets_[i].north - mean_north);
-        ste += t * (offsets_[i].east - mean_east);
-    }
+    const centred c = centre(fix);
     const uint64_t since = recent_.front().delivery_time;
-    if (const std::optional<double> kmh = driving_off_kmh(fix, mean_t, stt)) {
+    if (const std::optional<double> kmh = driving_off_kmh(c)) {
         return reading{*kmh, since};
     }
-    if (!(stt > 0.0)) {
+    if (!(c.stt > 0.0)) {
         return reading{0.0, since}; // every fix of the span at one time: no motion to read
     }
-    const double v_north = stn / stt;
-    const double v_east = ste / stt;
+    const double v_north = c.st.north / c.stt;
+    const double v_east = c.st.east / c.stt;
     double scatter = 0.0; // squared metres off the line, both directions
     for (size_t i = 0; i < n; ++i) {
-        const double t = seconds_from(fix, recent_[i]) - mean_t;
-        const double north = offsets_[i].north - mean_north - v_north * t;
-        const double east = offsets_[i].east - mean_east - v_east * t;
+        const double north = offsets_[i].north - c.mean.north - v_north * times_[i];
+        const double east = offsets_[i].east - c.mean.east - v_east * times_[i];
         scatter += north * north + east * east;
     }
-    // The motion along the line against the scatter about it: F = (|v|^2 Stt / 2) / (scatter / d), with 2 and
-    // d = 2 (n - 2) degrees of freedom.
+    // The motion along the line, |v|^2 Stt, against the scatter about it, with d = 2 (n - 2) degrees of freedom.
     const double freedom = static_cast<double>(2 * (n - 2));
     const double squared_speed = v_north * v_north + v_east * v_east; // (m/s)^2
-    if (squared_speed * stt / 2.0 <= critical_f(chance, freedom) * scatter / freedom) {
+    if (!beyond_scatter(squared_speed * c.stt, 1.0, scatter / freedom, freedom)) {
         return reading{0.0, since};
     }
     return reading{std::sqrt(squared_speed) * 3.6, since};
 }
 
-std::optional<double> position_speed::driving_off_kmh(const location& fix, double mean_t, double stt) {
+std::optional<double> position_speed::driving_off_kmh(const centred& c) {
     if (stand_ && recent_.front().delivery_time != stand_->left_at) {
         stand_.reset(); // the place the car drove off from has left the span
     }
-    if (!stand_ || !(stt > 0.0)) {
+    if (!stand_ || !(c.stt > 0.0)) {
         return std::nullopt;
     }
     const size_t n = recent_.size();
     // The square term q = u^2 - a u - b of the times u about their mean, apart from the mean and the line.
     double s3 = 0.0;
-    for (const location& p : recent_) {
-        const double u = seconds_from(fix, p) - mean_t;
+    for (const double u : times_) {
         s3 += u * u * u;
     }
-    const double a = s3 / stt;
-    const double b = stt / static_cast<double>(n);
-    double su_north = 0.0, su_east = 0.0, sqq = 0.0, sq_north = 0.0, sq_east = 0.0;
+    const double a = s3 / c.stt;
+    const double b = c.stt / static_cast<double>(n);
+    double sqq = 0.0, sq_north = 0.0, sq_east = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double u = seconds_from(fix, recent_[i]) - mean_t;
+        const double u = times_[i];
         const double q = u * u - a * u - b;
-        su_north += u * offsets_[i].north;
-        su_east += u * offsets_[i].east;
         sqq += q * q;
         sq_north += q * offsets_[i].north;
         sq_east += q * offsets_[i].east;
@@ -130,14 +142,13 @@ std::optional<double> position_speed::driving_off_kmh(const location& fix, doubl
         return std::nullopt;
     }
     // The curve's slope at the newest fix (u = -mean_t): the line's, bent by the square term's.
-    const double bend = -2.0 * mean_t - a;
-    const double v_north = su_north / stt + sq_north / sqq * bend;
-    const double v_east = su_east / stt + sq_east / sqq * bend;
-    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq: F = (|v|^2 / that / 2) against
-    // the stand's freedom. A stand to the centimetre shows any motion.
-    const double spread = stand_->variance * (1.0 / stt + bend * bend / sqq);
+    const double bend = -2.0 * c.mean_t - a;
+    const double v_north = c.st.north / c.stt + sq_north / sqq * bend;
+    const double v_east = c.st.east / c.stt + sq_east / sqq * bend;
+    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq, tested against the stand's
+    // scatter. A stand to the centimetre shows any motion.
     const double squared_speed = v_north * v_north + v_east * v_east;
-    if (!(squared_speed / 2.0 > critical_f(chance, stand_->freedom) * spread)) {
+    if (!beyond_scatter(squared_speed, 1.0 / c.stt + bend * bend / sqq, stand_->variance, stand_->freedom)) {
         return std::nullopt;
     }
     return std::sqrt(squared_speed) * 3.6;
@@ -180,13 +191,12 @@ bool position_speed::leaves_stand(const location& fix) {
     }
     project(fix);
     const auto [mean, scatter] = stood();
-    // The fix's offset from where the receiver stood, against the scatter there: F = (|offset|^2 / (1 + 1/m) / 2)
-    // / (scatter / d), with 2 and d = 2 (m - 1) degrees of freedom. A receiver that stood to the centimetre
-    // leaves with any offset.
+    // The fix's offset from where the receiver stood, measured with 1 + 1/m times a fix's variance, against the
+    // scatter there, with d = 2 (m - 1) degrees of freedom. A receiver that stood to the centimetre leaves with any
+    // offset.
     const double offset = mean.north * mean.north + mean.east * mean.east;
     const double freedom = static_cast<double>(2 * (m - 1));
-    return offset > 0.0 &&
-           offset / (1.0 + 1.0 / static_cast<double>(m)) / 2.0 > critical_f(chance, freedom) * scatter / freedom;
+    return beyond_scatter(offset, 1.0 + 1.0 / static_cast<double>(m), scatter / freedom, freedom);
 }
 
 void position_speed::clear() {

@@ -70,11 +70,20 @@ public:
 private:
     // offsets_ := each fix taken in, in metres from fix.
     void project(const location& fix);
-    // While the place the car drove off from is the oldest fix taken in: the speed at fix (the newest) along a curve
+    // The fixes taken in about their means, for a line through them: times_ := the seconds of each from fix
+    // (so at most 0) less their mean; with that mean, the mean of offsets_ (project's, to fix), the squared
+    // seconds about the mean (Stt) and the sums of seconds times metres about the means, each direction.
+    struct centred {
+        double mean_t;
+        metres_offset mean;
+        double stt;
+        metres_offset st;
+    };
+    centred centre(const location& fix);
+    // While the place the car drove off from is the oldest fix taken in: the speed at the newest fix along a curve
     // through the fixes that allows for the car's acceleration, when it lies clearly beyond what the stand's scatter
-    // would show (an F test); none otherwise, and the line reads it. Takes take()'s mean time (seconds from fix) and
-    // sum of squared times about it; reads offsets_ (projected to fix).
-    std::optional<double> driving_off_kmh(const location& fix, double mean_t, double stt);
+    // would show (an F test); none otherwise, and the line reads it. Reads offsets_ and times_ (centre's).
+    std::optional<double> driving_off_kmh(const centred& c);
     // The mean of offsets_ and their squared metres about it, both directions.
     std::pair<metres_offset, double> stood() const;
 
@@ -89,6 +98,7 @@ private:
 
     std::deque<location> recent_;
     std::vector<metres_offset> offsets_; // project's, kept to spare an allocation a fix
+    std::vector<double> times_;          // centre's
 };
 
 } // namespace zel::gps
