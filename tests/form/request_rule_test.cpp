@@ -197,6 +197,19 @@ void push_and_show(orders_scene& s, int id, std::shared_ptr<const panel_param> p
     s.run();
 }
 
+// The server's cue for a late result: it comes with the answer to the confirmation of message 99. sounds_before:
+// the count of sounds played before it. False when it did not come.
+bool deliver_late_result(orders_scene& s, size_t& sounds_before) {
+    const size_t before_result = s.forwarded();
+    sounds_before = s.sounds().size();
+    s.ctl().msg_read(99);
+    if (!s.wait([&] { return s.forwarded() > before_result; }, "the late result")) {
+        return false;
+    }
+    s.run();
+    return true;
+}
+
 void wait_for(orders_scene& s, int id) {
     ASSERT_TRUE(s.wait([&] { return s.current_panel_id() == id; }, "the screen"));
     s.run();
@@ -637,12 +650,9 @@ TEST_P(request_rule, TheLockEndsOnceTheDriverLandsAndTheRequestGoesOnce) {
             sent = 2;
         }
         ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
-        // The server's cue: the result comes with the answer to the confirmation of message 99, 31 s after the send.
-        const size_t before_result = s.forwarded();
-        const size_t sounds_before = s.sounds().size();
-        s.ctl().msg_read(99);
-        ASSERT_TRUE(s.wait([&] { return s.forwarded() > before_result; }, "the late result"));
-        s.run();
+        // The result comes 31 s after the send.
+        size_t sounds_before = 0;
+        ASSERT_TRUE(deliver_late_result(s, sounds_before));
         if (col == column::late_moved_on) {
             EXPECT_EQ(s.sounds().size(), sounds_before) << "a late result the driver moved past sounds nothing";
             EXPECT_EQ(s.current_panel_id(), panel_ids::my_rating) << "nor moves him";
@@ -843,12 +853,8 @@ TEST_P(late_after_input, AnInputThatDidNothingLeavesTheLateGrantItsWay) {
     s.run();
     const std::vector<int> after_input = s.stack_ids();
     ASSERT_TRUE(s.advance_alive(std::chrono::seconds(1)));
-    // The server's cue: the result comes with the answer to the confirmation of message 99.
-    const size_t before_result = s.forwarded();
-    const size_t sounds_before = s.sounds().size();
-    s.ctl().msg_read(99);
-    ASSERT_TRUE(s.wait([&] { return s.forwarded() > before_result; }, "the late result"));
-    s.run();
+    size_t sounds_before = 0;
+    ASSERT_TRUE(deliver_late_result(s, sounds_before));
     const std::vector<int> expected = c.stays.value_or(row.lands);
     const auto landed = [&] {
         return s.manager->lock_count() == 0 && !s.manager->switch_pending() && s.stack_ids() == expected;
