@@ -87,10 +87,6 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
         take(point);
     }
     take(fix);
-    // The chain went on at one velocity from where the car stood: that tells each speed read, the first too.
-    for (taximeter_point& point : taken_) {
-        point.speed_told_since = start.delivery_time;
-    }
 }
 
 void jump_filter::take(taximeter_point fix) {

@@ -18,11 +18,12 @@ double critical_f(double chance, double freedom) {
 
 // A motion of `squared` square metres (or (m/s)^2) over both directions, measured with `factor` times the
 // variance of one fix in one direction, against that variance estimated as `variance` with `freedom` degrees of
-// freedom: a receiver that only scatters shows that much with no more than position_speed::chance (an F test,
+// freedom: a receiver that only scatters shows that much with no more than the chance (an F test,
 // F = (squared / factor / 2) / variance, with 2 and freedom degrees of freedom). A variance of 0 lets any motion
 // count.
-bool beyond_scatter(double squared, double factor, double variance, double freedom) {
-    return squared / 2.0 > critical_f(position_speed::chance, freedom) * variance * factor;
+bool beyond_scatter(double squared, double factor, double variance, double freedom,
+                    double chance = position_speed::chance) {
+    return squared / 2.0 > critical_f(chance, freedom) * variance * factor;
 }
 
 // Seconds from fix to p (at most 0 for the fixes taken in before it).
@@ -35,8 +36,13 @@ double seconds_from(const location& fix, const location& p) {
 void position_speed::note(const location& fix) {
     // The last few stay whatever their age: after a gap, or while the jump filter held most fixes back, the line
     // through them (the average over the gap) is all there is.
-    while (recent_.size() >= min_fixes && fix.delivery_time > recent_.front().delivery_time &&
-           fix.delivery_time - recent_.front().delivery_time > span_ms) {
+    // The place the car drove off from stays for drive_off_span_ms: the curve through the fixes since needs more
+    // of them than a line to tell an accelerating car from the receiver's scatter.
+    auto old = [&](const location& p) {
+        const uint64_t age = fix.delivery_time > p.delivery_time ? fix.delivery_time - p.delivery_time : 0;
+        return age > (stand_ && p.delivery_time == stand_->left_at ? drive_off_span_ms : span_ms);
+    };
+    while (recent_.size() >= min_fixes && old(recent_.front())) {
         recent_.pop_front();
     }
     recent_.push_back(fix);
@@ -92,11 +98,15 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     project(fix);
     const centred c = centre(fix);
     const uint64_t since = recent_.front().delivery_time;
-    if (const std::optional<double> kmh = driving_off_kmh(c)) {
-        return reading{*kmh, since};
+    const std::optional<reading> driving_off = driving_off_reading(c, since);
+    if (driving_off && driving_off->told_since != 0) {
+        return driving_off;
     }
+    // Not yet told along the curve: the line's speed when it tells one, else the curve's, not told (an
+    // accelerating car's fixes bend away from the line, which would read it standing).
+    const reading standing{0.0, since};
     if (!(c.stt > 0.0)) {
-        return reading{0.0, since}; // every fix of the span at one time: no motion to read
+        return driving_off.value_or(standing); // every fix of the span at one time: no motion to read
     }
     const double v_north = c.st.north / c.stt;
     const double v_east = c.st.east / c.stt;
@@ -110,12 +120,12 @@ std::optional<position_speed::reading> position_speed::take(const location& fix)
     const double freedom = static_cast<double>(2 * (n - 2));
     const double squared_speed = v_north * v_north + v_east * v_east; // (m/s)^2
     if (!beyond_scatter(squared_speed * c.stt, 1.0, scatter / freedom, freedom)) {
-        return reading{0.0, since};
+        return driving_off.value_or(standing);
     }
     return reading{std::sqrt(squared_speed) * 3.6, since};
 }
 
-std::optional<double> position_speed::driving_off_kmh(const centred& c) {
+std::optional<position_speed::reading> position_speed::driving_off_reading(const centred& c, uint64_t since) {
     if (stand_ && recent_.front().delivery_time != stand_->left_at) {
         stand_.reset(); // the place the car drove off from has left the span
     }
@@ -141,17 +151,40 @@ std::optional<double> position_speed::driving_off_kmh(const centred& c) {
     if (!(sqq > 0.0)) {
         return std::nullopt;
     }
-    // The curve's slope at the newest fix (u = -mean_t): the line's, bent by the square term's.
+    // The curve through the fixes: the mean, the line's slope and the square term's weight, each direction.
+    const metres_offset line{c.st.north / c.stt, c.st.east / c.stt};
+    const metres_offset square{sq_north / sqq, sq_east / sqq};
+    // Its slope at the newest fix (u = -mean_t): the line's, bent by the square term's.
     const double bend = -2.0 * c.mean_t - a;
-    const double v_north = c.st.north / c.stt + sq_north / sqq * bend;
-    const double v_east = c.st.east / c.stt + sq_east / sqq * bend;
-    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq, tested against the stand's
-    // scatter. A stand to the centimetre shows any motion.
-    const double squared_speed = v_north * v_north + v_east * v_east;
-    if (!beyond_scatter(squared_speed, 1.0 / c.stt + bend * bend / sqq, stand_->variance, stand_->freedom)) {
-        return std::nullopt;
+    const double v_north = line.north + square.north * bend;
+    const double v_east = line.east + square.east * bend;
+    // The fixes' scatter about the curve: a receiver that held its place as it stood and scatters once it moves,
+    // or scattered less there than now, would otherwise show a curve through its noise as a car driving off.
+    double scatter = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double u = times_[i];
+        const double q = u * u - a * u - b;
+        const double north = offsets_[i].north - c.mean.north - line.north * u - square.north * q;
+        const double east = offsets_[i].east - c.mean.east - line.east * u - square.east * q;
+        scatter += north * north + east * east;
     }
-    return std::sqrt(squared_speed) * 3.6;
+    const double squared_speed = v_north * v_north + v_east * v_east;
+    const double kmh = std::sqrt(squared_speed) * 3.6;
+    // Its variance, per direction, is the scatter's times 1 / Stt + bend^2 / Sqq, weighed against the larger of the
+    // stand's scatter and the scatter about the curve (d = 2 (n - 3) degrees of freedom; three fixes lie on a curve
+    // whatever they are, so three tell against the stand's alone, and only a stand that scattered). The fixes' own
+    // scatter rests on a few fixes and on noise that may pass for motion: it is held to driving_off_chance; the
+    // stand's, measured over the whole span, to the line's chance. Until the curve lies clearly beyond it, it is
+    // the car's speed if it drives off, not yet told from the receiver's scatter, as one stretch is not.
+    const double freedom = static_cast<double>(2 * (n - 3));
+    const double factor = 1.0 / c.stt + bend * bend / sqq;
+    bool told = false;
+    if (freedom > 0.0 && scatter / freedom > stand_->variance) {
+        told = beyond_scatter(squared_speed, factor, scatter / freedom, freedom, driving_off_chance);
+    } else if (freedom > 0.0 || stand_->variance > 0.0) {
+        told = beyond_scatter(squared_speed, factor, stand_->variance, stand_->freedom);
+    }
+    return reading{kmh, told ? since : 0};
 }
 
 void position_speed::drive_off(const location& from) {

@@ -8,11 +8,14 @@
 // at the very place of the one before reads 0 at once: many receivers hold their place while they stand. A car
 // that drives off accelerates: its fixes bend away from a line, which the line's test reads as scatter. So once the
 // jump filter sees a drive-off, the fixes of the stand measure the receiver's scatter, and while the place the car
-// left is in the span the speed is the slope at the newest fix of a curve that allows for acceleration, when
-// the stand's scatter could not show it.
+// left is in the span (drive_off_span_ms) the speed is the slope at the newest fix of a curve that allows for
+// acceleration, told when neither the stand's scatter nor the fixes' own scatter about the curve could show it: a
+// receiver that held its place as it stood (no scatter at all) and scatters once it moves has fixes that lie on
+// some curve too.
 //
-// Owns the fixes taken in within span_ms of the newest, and at least the last min_fixes (so that after a gap the
-// speed is the average over the gap), and the scatter of the last stand driven off from. No lock and no thread of its
+// Owns the fixes taken in within span_ms of the newest (the place driven off from within drive_off_span_ms), and at
+// least the last min_fixes (so that after a gap the speed is the average over the gap), and the scatter of the
+// last stand driven off from. No lock and no thread of its
 // own: the jump filter, its only user, runs under the taximeter's state lock.
 //
 //   state            event                      next              speed of the fix
@@ -21,8 +24,9 @@
 //   [..., a]         take(fix at a's place)     those in span     0 (a receiver holding its place as it stands)
 //   [a, b, ...]      take(fix)                  those in span     the fitted line's, or 0 when it is scatter,
 //                                                                 told since the oldest of them; while the
-//                                                                 oldest is a stand driven off from, the curve's
-//                                                                 when it lies beyond that stand's scatter
+//                                                                 oldest is a stand driven off from, the curve's,
+//                                                                 told since it when it lies beyond that stand's
+//                                                                 scatter and its own (four fixes or more)
 //   stand [s...]     drive_off(from)            [from]            (the scatter of s... kept)
 //   any              note(fix)                  those in span, fix (none read: its speed was reported)
 //   any              clear                      empty, no stand
@@ -46,14 +50,21 @@ public:
     // old, once that many were taken in.
     static constexpr uint64_t span_ms = 5000;
     static constexpr size_t min_fixes = 6;
+    // After a drive-off, the span reaches back to the place the car drove off from for this long.
+    static constexpr uint64_t drive_off_span_ms = 10000;
     // The fitted speed counts only when a standing receiver's scatter would show that much motion along a line,
     // against its scatter about it, with no more than this chance (an F test).
     static constexpr double chance = 0.001;
+    // The same for the curve after a drive-off, weighed against the fixes' own scatter about it: a scattering
+    // receiver seems to drive off many times a minute, the curve is tried at each fix for seconds after each, and
+    // a scatter read from a few fixes may fall short of the receiver's, so that its chance must be the smaller.
+    static constexpr double driving_off_chance = 0.0001;
 
     struct reading {
         double kmh;
-        // The delivery time of the oldest fix the positions tell the speed from (a line through three or more,
-        // or the place held); 0 when they cannot tell it yet (one stretch, the second fix after a clear).
+        // The delivery time of the oldest fix the positions tell the speed from (a line through three or more, a
+        // curve through four or more, or the place held); 0 when they cannot tell it yet (one stretch, the second
+        // fix after a clear, a curve not yet clear of the scatter).
         uint64_t told_since;
     };
     // Takes in a fix (after those before it) and returns its speed; none for the first after a clear.
@@ -81,9 +92,10 @@ private:
     };
     centred centre(const location& fix);
     // While the place the car drove off from is the oldest fix taken in: the speed at the newest fix along a curve
-    // through the fixes that allows for the car's acceleration, when it lies clearly beyond what the stand's scatter
-    // would show (an F test); none otherwise, and the line reads it. Reads offsets_ and times_ (centre's).
-    std::optional<double> driving_off_kmh(const centred& c);
+    // through the fixes that allows for the car's acceleration, told since `since` when it lies clearly beyond the
+    // larger of the stand's scatter and the fixes' own about the curve (an F test), not told otherwise; none
+    // when no curve can be fitted, and the line reads it. Reads offsets_ and times_ (centre's).
+    std::optional<reading> driving_off_reading(const centred& c, uint64_t since);
     // The mean of offsets_ and their squared metres about it, both directions.
     std::pair<metres_offset, double> stood() const;
 

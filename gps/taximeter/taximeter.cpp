@@ -338,14 +338,18 @@ void taximeter::retell_speeds(const taximeter_point& next) {
     size_t at = points_.size();
     const size_t first_open = at - open_points();
     const location* after = &next;
-    // Back along the open points, while each tells a higher speed.
-    while (at > first_open && raise_speed_from(points_[at - 1], *after)) {
-        --at;
-        after = &points_[at];
+    // Back along all the open points: one the fix before it told no reading to (a curve not yet clear of the
+    // receiver's scatter) may be raised by the point after it though that point keeps its own speed.
+    size_t first_raised = at;
+    for (; at > first_open; --at) {
+        if (raise_speed_from(points_[at - 1], *after)) {
+            first_raised = at - 1;
+        }
+        after = &points_[at - 1];
     }
     // The stretches those points end are priced again, and the dump saves their new speeds.
-    sums_.resize(std::min(sums_.size(), at));
-    dump_synced_points_ = std::min(dump_synced_points_, at);
+    sums_.resize(std::min(sums_.size(), first_raised));
+    dump_synced_points_ = std::min(dump_synced_points_, first_raised);
 }
 
 size_t taximeter::open_points() const {
