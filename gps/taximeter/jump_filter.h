@@ -85,6 +85,10 @@ public:
     size_t held() const {
         return held_.size();
     }
+    // The oldest fix a speed read from positions may yet be told since (position_speed::reads_from).
+    uint64_t speed_reads_from() const {
+        return speeds_.reads_from();
+    }
 
     // km/h from a to b: their distance over their delivery times apart, taken as at least a second (the times
     // are whole seconds, so a shorter gap is the same reading's second).

@@ -187,6 +187,10 @@ std::optional<position_speed::reading> position_speed::driving_off_reading(const
     return reading{kmh, told ? since : 0};
 }
 
+uint64_t position_speed::reads_from() const {
+    return recent_.empty() ? UINT64_MAX : recent_.front().delivery_time;
+}
+
 void position_speed::drive_off(const location& from) {
     stand_.reset();
     const size_t m = recent_.size();

@@ -77,6 +77,9 @@ public:
     // read on from `from` alone.
     void drive_off(const location& from);
     void clear();
+    // The delivery time of the oldest fix taken in (none taken in: the largest time): a reading told later is told
+    // since it or a later fix, as the window only moves on.
+    uint64_t reads_from() const;
 
 private:
     // offsets_ := each fix taken in, in metres from fix.

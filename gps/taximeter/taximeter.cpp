@@ -276,7 +276,7 @@ void taximeter::on_location(const location& fix) {
             }
         }
     }
-    accumulate(tariff, open_points());
+    accumulate(tariff, raisable_points(), open_hops());
     last_point_time_ = now;
 }
 
@@ -336,7 +336,7 @@ void taximeter::retell_speeds(const taximeter_point& next) {
     }
     guard points(points_lock_);
     size_t at = points_.size();
-    const size_t first_open = at - open_points();
+    const size_t first_open = at - raisable_points();
     const location* after = &next;
     // Back along all the open points: one the fix before it told no reading to (a curve not yet clear of the
     // receiver's scatter) may be raised by the point after it though that point keeps its own speed.
@@ -352,23 +352,38 @@ void taximeter::retell_speeds(const taximeter_point& next) {
     dump_synced_points_ = std::min(dump_synced_points_, first_raised);
 }
 
-size_t taximeter::open_points() const {
+size_t taximeter::raisable_points() const {
     guard points(points_lock_);
-    size_t open = 0;
-    if (!last_taken_kept_) {
-        return 0;
-    }
-    for (size_t i = points_.size(); i > 0 && open < open_point_count; --i) {
+    size_t raisable = 0;
+    for (size_t i = points_.size(); last_taken_kept_ && i > 0 && raisable < open_point_count; --i) {
         const taximeter_point& point = points_[i - 1];
         if (point.speed_reported) {
             break;
         }
-        ++open;
+        ++raisable;
         if (!point.follows_kept) {
             break;
         }
     }
-    return open;
+    return raisable;
+}
+
+size_t taximeter::open_hops() const {
+    // A stand told later is told since the oldest fix the positions read from, or a later one.
+    return hops_after(jumps_.speed_reads_from());
+}
+
+size_t taximeter::hops_after(uint64_t time) const {
+    guard points(points_lock_);
+    size_t hops = 0;
+    for (size_t i = points_.size(); i > 0; --i) {
+        const taximeter_point& point = points_[i - 1];
+        if (point.delivery_time <= time || point.speed_reported || on_its_way(i - 1)) {
+            break;
+        }
+        ++hops;
+    }
+    return hops;
 }
 
 const taximeter_point* taximeter::last_kept_point() const {
@@ -378,9 +393,12 @@ const taximeter_point* taximeter::last_kept_point() const {
 
 void taximeter::append_point(const taximeter_point& point) {
     guard points(points_lock_);
+    if (point.speed == 0.0f && !point.speed_reported && point.speed_told_since != 0) {
+        forget_standing_hops(point.speed_told_since);
+    }
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
-        if (same_position(point, last) || is_jump(point, last) || is_near(point, last)) {
+        if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {
             return;
         }
     }
@@ -395,6 +413,57 @@ void taximeter::append_point(const taximeter_point& point) {
         sums_.resize(std::min(sums_.size(), n - 2));
         dump_synced_points_ = std::min(dump_synced_points_, n - 2);
     }
+}
+
+bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& last) {
+    // A receiver's fixes scatter about a standing car: each one kept would add its hop to the distance, and price
+    // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
+    // to it is not measured, and the car drives on from there.
+    return point.speed == 0.0f && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
+}
+
+bool taximeter::on_its_way(size_t i) const {
+    if (i == 0) {
+        return true;
+    }
+    if (!points_[i].speed_reported && points_[i].speed_told_since == 0) {
+        return false; // a speed not told yet: one stretch's own, or a curve not clear of the scatter
+    }
+    // The stretch the speed drives in its time, to a quarter: the car on its way. A car that slows covers less than
+    // its speed read from positions tells (the reading lags), but keeps to its road; a standing receiver's hop
+    // turns any way.
+    const double driven = points_[i].speed / 3.6 * point_ms_apart(points_[i - 1], points_[i]) / 1000.0;
+    const double metres = geo_distance(points_[i - 1], points_[i]);
+    if (metres > 1.25 * driven) {
+        return false;
+    }
+    if (metres >= 0.75 * driven) {
+        return true;
+    }
+    if (i == 1) {
+        return false;
+    }
+    const metres_offset before = offset_metres(points_[i - 2], points_[i - 1]);
+    const metres_offset after = offset_metres(points_[i - 1], points_[i]);
+    const double along = before.north * after.north + before.east * after.east;
+    return along >= 0.9 * std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
+}
+
+void taximeter::forget_standing_hops(uint64_t since) {
+    // The positions tell the car standing since the fix of `since` only some seconds after it stopped: until then
+    // they read the motion it stopped from (or a scatter that looks like motion), and the scatter's hops were kept
+    // at that speed. The points kept after that fix go, and the stretches from there are walked again: the stand's
+    // place is the last point kept up to it. A point whose speed was reported stays, with the points before it.
+    // A point whose stretch is the one its speed drives in its time is the car on its way (a zero read over the
+    // fixes of a car that stopped at once tells the stand from before it stopped): it stays, with those before it.
+    const size_t hops = hops_after(since);
+    if (hops == 0) {
+        return;
+    }
+    const size_t from = points_.size() - hops;
+    points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(from), points_.end());
+    sums_.resize(std::min(sums_.size(), from));
+    dump_synced_points_ = std::min(dump_synced_points_, from);
 }
 
 double taximeter::cached_distance(taximeter_point& a, const taximeter_point& b) const {
@@ -635,7 +704,7 @@ double taximeter::recompute() {
     guard state(state_lock_);
     const uint64_t now = now_ms();
     const tariff_values tariff = tariff_now();
-    accumulate(tariff, 0);
+    accumulate(tariff, 0, 0);
     if (downtime_open_) {
         extend_open_downtime(now);
     }

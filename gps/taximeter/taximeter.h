@@ -45,6 +45,12 @@
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
 // behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
 // stretch to it again (never a reported speed, and never the waiting).
+// A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
+// fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
+// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
+// not drive (a standing receiver's hops, not a car on its way; a speed not told yet vouches for nothing). Until
+// the positions read from fixes past them, such points are open: the running sum and the distance on the screens
+// leave them out, so that neither falls when they go; the bill (recompute) counts them.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -160,6 +166,15 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
+    // The car stands at point (its speed 0, reported or read from the positions): it does not move the ride's
+    // place from last, the last kept point.
+    static bool stands_at(const taximeter_point& point, const taximeter_point& last);
+    // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
+    // points kept after the first one kept since then were a standing receiver's hops; they go.
+    void forget_standing_hops(uint64_t since);
+    // The stretch to points_[i] is the one its speed drives in its time (within a quarter): the car on its way,
+    // no standing receiver's hop.
+    bool on_its_way(size_t i) const;
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.
@@ -168,14 +183,21 @@ private:
     // to the points before it (retell_speeds).
     void keep_taken(const taximeter_point& taken);
     // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
-    // fix taken in tells a higher speed at the open points (below), and the stretches they end are priced again.
+    // fix taken in tells a higher speed at the raisable points (below), and the stretches they end are priced again.
     // A reported speed is never changed.
     void retell_speeds(const taximeter_point& next);
     // The last kept points whose speed the next fix may still raise: at most open_point_count, taken in one after
     // the other up to the last fix taken in, none reporting its speed. The running sum leaves their stretches
     // out until they close, so that it never falls when their speed rises.
-    size_t open_points() const;
+    size_t raisable_points() const;
     static constexpr size_t open_point_count = 2;
+    // The last kept points a stand told later may take back (forget_standing_hops): those after the oldest fix the
+    // positions read from, none reporting its speed, none on its way. The running sum and the distance leave their
+    // stretches out until they close, so that neither falls when they go.
+    size_t open_hops() const;
+    // The last kept points after time that may be a standing receiver's hops: none reporting its speed, none on its
+    // way.
+    size_t hops_after(uint64_t time) const;
     // The last kept point, or null; under the state lock, valid until the points change.
     const taximeter_point* last_kept_point() const;
     void extend_open_downtime(uint64_t now);
@@ -187,8 +209,9 @@ private:
     bool inclusion_used(const tariff_values& tariff) const;
     static double time_cost(const tariff_values& tariff, double seconds);
     static float downtime_cost(uint64_t paid_seconds, float price_per_minute);
-    // The charged figures leave out the stretches of the last open kept points (open_points; 0 prices them all).
-    void accumulate(const tariff_values& tariff, size_t open);
+    // The charged figures leave out the stretches of the last raisable and open hop points, the distance those of the
+    // open hops (0 and 0 price them all).
+    void accumulate(const tariff_values& tariff, size_t raisable, size_t hops);
     double compute_costs(const tariff_values& tariff, uint64_t time);
     void compute_cost_parts(const tariff_values& tariff);
 

@@ -116,7 +116,7 @@ float taximeter::downtime_cost(uint64_t paid_seconds, float price_per_minute) {
     return static_cast<float>(paid_seconds) * price_per_minute * (1.0f / 60.0f);
 }
 
-void taximeter::accumulate(const tariff_values& tariff, size_t open) {
+void taximeter::accumulate(const tariff_values& tariff, size_t raisable, size_t hops) {
     guard points(points_lock_);
     if (!(tariff == sums_tariff_) || start_time_ != sums_start_time_) {
         sums_.clear();
@@ -200,9 +200,13 @@ void taximeter::accumulate(const tariff_values& tariff, size_t open) {
         }
     }
 
-    distance_ = sums.distance;
-    // A speed the next fix may still raise would lower these again: the running sum would fall.
-    const running_sums& charged = open > 0 && open < sums_.size() ? sums_[sums_.size() - 1 - open] : sums;
+    // A speed the next fix may still raise would lower these again, and a hop a stand told later takes back would
+    // take its metres back: the running sum would fall.
+    const auto before_last = [&](size_t open) -> const running_sums& {
+        return open > 0 && !sums_.empty() ? sums_[sums_.size() - 1 - std::min(open, sums_.size() - 1)] : sums;
+    };
+    distance_ = before_last(hops).distance;
+    const running_sums& charged = before_last(std::max(raisable, hops));
     charged_seconds_ = charged.charged_seconds;
     accumulated_charged_seconds_ = charged.charged_seconds;
     charged_distance_ = charged.charged_distance;

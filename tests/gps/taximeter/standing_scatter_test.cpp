@@ -1,0 +1,126 @@
+// A standing car gathers no distance and no price: the trial's first ride (a three-minute stand at the pick-up, two
+// traffic lights) with every stand scattered as the route receiver scatters it, with the waiting declared as the
+// ride starts and without, from a receiver that reports its speed and from one that does not, against the same
+// ride without the scatter: the distance, the sum and the waiting within the model's share, the distance not
+// growing while the car stands at the pick-up, and a declared waiting staying on there.
+#include "tests/gps/taximeter/route_ride.h"
+#include "tests/gps/taximeter/taximeter_fixture.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zel::gps::testing {
+namespace {
+
+struct scatter_model {
+    const char* name;
+    const char* stand_words; // the route file's words after a stand's seconds (route_receiver.h)
+    double share;            // of the unscattered ride's figures
+    // The same for a receiver without speed, and the seconds of waiting it may differ by: its positions tell a
+    // stand a few seconds late, and a first hop onto the stand that goes on the car's way stays.
+    double share_no_speed;
+    double waiting_s_no_speed;
+};
+
+const scatter_model models[] = {
+    {"3_to_10_m", "scatter 3 10", 0.01, 0.011, 2.0},
+    {"20_to_50_m", "scatter 20 50", 0.03, 0.03, 2.0},
+    {"slow_drift", "drift 0.5 1.5", 0.01, 0.01, 3.0},
+};
+
+struct scatter_case {
+    scatter_model model;
+    bool waiting;
+    bool speed_reported;
+};
+
+std::vector<scatter_case> scatter_cases() {
+    std::vector<scatter_case> cases;
+    for (const scatter_model& model : models) {
+        for (const bool waiting : {false, true}) {
+            for (const bool reported : {true, false}) {
+                cases.push_back({model, waiting, reported});
+            }
+        }
+    }
+    return cases;
+}
+
+class standing_scatter_test : public taximeter_test, public ::testing::WithParamInterface<scatter_case> {
+public:
+    struct figures {
+        double total = 0;
+        double distance = 0;
+        uint64_t downtime_s = 0;
+        double distance_standing = 0; // the most the ride screen showed while the car stood at the pick-up
+        bool waiting_kept = true;     // a declared waiting stayed on while the car stood at the pick-up
+    };
+
+protected:
+    figures price(const std::vector<nmea_tools::route_point>& route) {
+        const scatter_case& c = GetParam();
+        ride rows = route_ride(route, 3);
+        if (!c.speed_reported) {
+            rows = without_speed(rows);
+        }
+        if (c.waiting) {
+            rows.insert(rows.begin(), action(event::begin_downtime, 0));
+        }
+        taximeter meter;
+        start(meter, trial_tariff);
+        figures out;
+        for (const event& row : rows) {
+            play(meter, {row});
+            if (row.at_s <= pick_up_stand_s) {
+                out.distance_standing = std::max(out.distance_standing, static_cast<double>(meter.distance()));
+                out.waiting_kept = out.waiting_kept && meter.in_downtime() == c.waiting;
+            }
+        }
+        set_time(rows.back().at_s);
+        out.total = meter.recompute();
+        out.distance = meter.distance();
+        out.downtime_s = meter.downtime_seconds();
+        meter.stop();
+        return out;
+    }
+
+    // The route's first point and its stand of 180 s: the car has not moved up to this second.
+    static constexpr int64_t pick_up_stand_s = 181;
+};
+
+std::string text_of(const char* name, const standing_scatter_test::figures& f) {
+    return std::string(name) + ": " + std::to_string(f.total) + " for " + std::to_string(f.distance) + " m, waiting " +
+           std::to_string(f.downtime_s) + " s, " + std::to_string(f.distance_standing) + " m while standing";
+}
+
+TEST_P(standing_scatter_test, a_scattered_stand_gives_the_figures_of_the_same_ride_without_it) {
+    const scatter_case& c = GetParam();
+    const figures clean = price(city_route());
+    const figures scattered = price(city_route(c.model.stand_words, 7));
+    const std::string both = text_of("scattered", scattered) + "; " + text_of("without scatter", clean);
+    RecordProperty("figures", both);
+    ASSERT_GT(clean.distance, 1700.0) << both;
+    const double share = c.speed_reported ? c.model.share : c.model.share_no_speed;
+    EXPECT_NEAR(scattered.distance, clean.distance, clean.distance * share) << both;
+    EXPECT_NEAR(scattered.total, clean.total, clean.total * share) << both;
+    EXPECT_NEAR(
+        static_cast<double>(scattered.downtime_s), static_cast<double>(clean.downtime_s),
+        std::max(c.speed_reported ? 2.0 : c.model.waiting_s_no_speed, static_cast<double>(clean.downtime_s) * share))
+        << both;
+    // The ride screen shows tenths of a kilometre: a reported 0 keeps the distance where it is, positions that
+    // tell the stand late may keep a first hop onto it.
+    if (c.speed_reported) {
+        EXPECT_EQ(scattered.distance_standing, 0.0) << both;
+    } else {
+        EXPECT_LT(scattered.distance_standing, 50.0) << both;
+    }
+    EXPECT_TRUE(scattered.waiting_kept) << both;
+}
+
+INSTANTIATE_TEST_SUITE_P(rides, standing_scatter_test, ::testing::ValuesIn(scatter_cases()), [](const auto& info) {
+    return std::string(info.param.model.name) + (info.param.waiting ? "_waiting" : "_not_waiting") +
+           (info.param.speed_reported ? "_speed_reported" : "_no_speed");
+});
+
+} // namespace
+} // namespace zel::gps::testing
