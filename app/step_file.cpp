@@ -136,6 +136,9 @@ public:
     const token& peek() const {
         return tokens_[next_];
     }
+    void skip() {
+        ++next_;
+    }
 
     std::wstring text(const char* what) {
         if (!more()) {
@@ -273,6 +276,19 @@ std::string parse_step(const std::vector<token>& tokens, step& s) {
         s.number = args.number("SECONDS", 1, max_drive_seconds);
     } else if (word == "snapshot") {
         s.what = kind::snapshot;
+        s.name = args.name();
+    } else if (word == "key") {
+        s.what = kind::key;
+        if (!args.more()) {
+            return "missing back, up or down";
+        }
+        s.name = args.peek().quoted ? std::string() : args.peek().value;
+        if (s.name != "back" && s.name != "up" && s.name != "down") {
+            return "unknown key \"" + args.peek().value + "\" (back, up or down)";
+        }
+        args.skip();
+    } else if (word == "signal") {
+        s.what = kind::signal;
         s.name = args.name();
     } else if (word == "close") {
         s.what = kind::close;

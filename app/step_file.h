@@ -6,6 +6,7 @@
 //   clock SECONDS             wait panel ID [LIMIT]     wait text "TEXT" [LIMIT]   wait gone "TEXT" [LIMIT]
 //   wait gps [LIMIT]          tap "TEXT"                tap X Y                    type "CHARS"
 //   advance MS                drive SECONDS             snapshot NAME              close
+//   key back|up|down          signal NAME
 //
 // The whole file is read before the first step runs, so a bad line stops the run before the window exists. Every
 // step keeps its line's number in the file: "step N" in the log is that number.
@@ -36,6 +37,8 @@ struct step {
         advance,
         drive,
         snapshot,
+        key,
+        signal,
         close
     };
 
@@ -43,7 +46,7 @@ struct step {
     int line = 0;       // the line's number in the file, from 1
     std::string source; // the line as written, without the blanks around it
     std::wstring text;  // wait text, wait gone, tap "TEXT", type
-    std::string name;   // snapshot: the file is NAME.png
+    std::string name;   // snapshot: the file is NAME.png; key: back, up or down; signal: NAME
     // clock: seconds since 1970; wait panel: the id; advance: milliseconds; drive: seconds
     int64_t number = 0;
     int x = 0; // tap X Y (negative: from the right or bottom edge)

@@ -193,6 +193,23 @@ std::string step_runner::run_step(const step& s) {
             return "cannot write " + s.name + ".png";
         }
         return {};
+    case kind::key: {
+        // As a finger presses a key of the device: a locked screen ignores it.
+        if (std::string reason = wait_unlocked(); !reason.empty()) {
+            return reason;
+        }
+        const UINT code = s.name == "back" ? VK_RETURN : s.name == "up" ? VK_UP : VK_DOWN;
+        platform::headless::key_down(code);
+        dispatch();
+        platform::headless::key_up(code);
+        dispatch();
+        return {};
+    }
+    case kind::signal:
+        if (!write_all(parts_.route_out, "signal " + s.name + "\n")) {
+            return "standard output closed";
+        }
+        return {};
     case kind::close:
         platform::headless::close_window();
         dispatch();

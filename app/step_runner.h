@@ -13,7 +13,9 @@
 //
 // Both ends go through process_control; the program's own ends (a close step among them) keep theirs. drive
 // talks to the runner on the other side by lines: "fix" out, "LAT LON KMH" in (the fix the receiver sends now),
-// and its second passes once the receiver reads that position at that speed.
+// and its second passes once the receiver reads that position at that speed. signal writes "signal NAME" there
+// and goes on at once: the runner passes it to the servers, so that a server's step waits for the driver's side.
+// key presses a key of the device through the window: its down, a dispatch, its up, a dispatch.
 //
 // UI thread only. The receiver's reading comes from the GPS device's threads, the recorder's texts from drawing.
 #pragma once

@@ -219,7 +219,7 @@ void journey_run::lay_folder() {
     link_or_copy(built, folder_ / "morvik");
     link_or_copy(built.parent_path() / "skin", folder_ / "skin");
     link_or_copy(built.parent_path() / "sound", folder_ / "sound");
-    for (const char* empty : {"power_supply", "http", "bin"}) {
+    for (const char* empty : {"power_supply", "http", "bin", "signals"}) {
         fs::create_directories(folder_ / empty);
     }
     write_text(folder_ / "steps", expand_includes(source_ / "steps", size_));
@@ -266,16 +266,18 @@ std::vector<std::string> journey_run::run() {
 
     const std::string device_id = "DEVICE_ID=" + device_unique_id();
     const std::string version = std::string("VERSION=") + MORVIK_VERSION_TEXT;
+    const fs::path signals = folder_ / "signals";
     std::unique_ptr<test_peer> dispatch;
     if (fs::exists(folder_ / "dispatch.script")) {
-        dispatch = std::make_unique<test_peer>(dispatch_script,
-                                               std::vector<std::string>{"--wait-seconds", "0", "--keepalive-ms", "5000",
-                                                                        "--set", device_id, "--set", version,
-                                                                        (folder_ / "dispatch.script").string()});
+        dispatch = std::make_unique<test_peer>(
+            dispatch_script, std::vector<std::string>{"--wait-seconds", "0", "--keepalive-ms", "5000", "--set",
+                                                      device_id, "--set", version, "--signal-folder", signals.string(),
+                                                      (folder_ / "dispatch.script").string()});
     }
     const int dispatch_port = dispatch ? dispatch->port() : unused_port();
-    test_peer login(dispatch_script, {"--wait-seconds", "0", "--set", "DISPATCH=" + std::to_string(dispatch_port),
-                                      "--set", device_id, "--set", version, (folder_ / "login.script").string()});
+    test_peer login(dispatch_script,
+                    {"--wait-seconds", "0", "--set", "DISPATCH=" + std::to_string(dispatch_port), "--set", device_id,
+                     "--set", version, "--signal-folder", signals.string(), (folder_ / "login.script").string()});
     std::unique_ptr<test_peer> http;
     if (wanted.http) {
         std::vector<std::string> arguments{"--record", (folder_ / "http").string()};
@@ -319,8 +321,12 @@ std::vector<std::string> journey_run::run() {
         const auto end = std::chrono::steady_clock::now() + run_limit;
         while (program.running() && std::chrono::steady_clock::now() < end) {
             // The answer may fail when the program has just ended: its end is what counts then.
-            if (const auto line = program.read_line(50ms); line && *line == "fix") {
+            const auto line = program.read_line(50ms);
+            if (line && *line == "fix") {
                 program.write_line(receiver.next());
+            } else if (line && line->rfind("signal ", 0) == 0) {
+                // The step file checked the name: letters, digits, "_", "-" and "." (not first).
+                write_text(signals / line->substr(7), "");
             }
         }
         code = program.wait(0ms);

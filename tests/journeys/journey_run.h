@@ -28,6 +28,8 @@
 // folder): the shared login (tests/journeys/login.steps, callsigns.script, login.script) is included so. In
 // FILE, ${SIZE} stands for the run's size: a tap at a point that differs between the two layouts (a key drawn
 // without a text) goes into one small file per size.
+// The steps' "signal NAME" lets the servers' "expect signal NAME" go on (a script waits so for a step that sends
+// nothing); the signal is the file signals/NAME in the run's folder.
 // The scripts may use ${DISPATCH} (the dispatch server's port, or one where nothing listens), ${DEVICE_ID} (this
 // machine's device id, the "local-id" of a device without a serial number) and ${VERSION} (the program's version text).
 //
@@ -46,6 +48,7 @@
 //   state     event                                    next
 //   laid      start: servers, receiver, the program    running
 //   running   "fix" on its standard output             running   the receiver moves on; "LAT LON KMH" answered
+//   running   "signal NAME" on its standard output     running   the file signals/NAME made for the servers
 //   running   it ends, or the time limit passes        checked   (killed at the limit)
 #pragma once
 

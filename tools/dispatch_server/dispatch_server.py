@@ -6,7 +6,7 @@ payload length (4 bytes, big-endian), payload. Types: 10 command, 20 acknowledge
 101 keep-alive answer.
 
 Usage:  dispatch_server.py [--host ADDRESS] [--port N] [--keepalive-ms N] [--compress] [--wait-seconds N]
-                          [--set NAME=VALUE ...] [--full-queue] [--split MODE] [SCRIPT]
+                          [--set NAME=VALUE ...] [--full-queue] [--split MODE] [--signal-folder DIR] [SCRIPT]
 
 It prints "listening PORT" on standard output once it accepts connections (port 0, the default, picks a
 free one; --host ::1 listens on the IPv6 loopback instead of 127.0.0.1), then one line per event: "connected", "recv ...", "sent ...", "closed", "done" when the script
@@ -51,6 +51,9 @@ ahead however late the push comes).
     expect ack [ID]         wait for an acknowledgement of ID (default: the id of the last push)
     expect keepalive-answer wait for the answer to the last keep-alive sent
     expect close            wait until the terminal closes the connection
+    expect signal NAME      wait until the file NAME appears in the --signal-folder DIR (the driver's side raised the
+                            signal NAME: a step of the terminal's that sends nothing, say a tap that moves nothing),
+                            serving the link meanwhile as "sleep" does; prints "signal NAME" then
     ack                     acknowledge the last command received
     answer [compressed] TEXT    send a command with the id of the last command received
     result [ok|fail]        answer the last command with {"cmd-result":{"cmd-name":NAME,"ok":1}} (or 0),
@@ -120,6 +123,8 @@ SPLIT = "off"  # --split, MORVIK_DISPATCH_SPLIT or the "split" step
 SPLIT_ONLY = None  # the command names whose answers are split; None: every command's
 SPLIT_PAUSE_MS = 200  # between the two parts of a split answer
 LOGINS_ANSWERED = 0  # "login" commands answered so far, on every link
+SIGNAL_FOLDER = None  # --signal-folder: where the driver's side raises its signals, one file each
+SIGNAL_CHECK_MS = 20  # how often "expect signal" looks for its file
 
 
 NOW = re.compile(rb"\$\{NOW(?:\+(\d+))?\}")
@@ -503,6 +508,8 @@ class Server:
                     say("closed")
                     return
                 raise ScriptFailure("the link stayed open" if got is None else "command before the close")
+            elif what == "signal":
+                self.wait_for_signal(args[1:])
             else:
                 raise ScriptFailure("unknown expectation " + what)
         elif verb == "ack":
@@ -601,6 +608,21 @@ class Server:
         else:
             raise ScriptFailure("unknown step " + verb)
 
+    def wait_for_signal(self, args):
+        """Waits until the driver's side raises the signal args[0], serving the link meanwhile."""
+        if len(args) != 1 or SIGNAL_FOLDER is None:
+            raise ScriptFailure("an expect signal step needs NAME, and the server --signal-folder")
+        path = os.path.join(SIGNAL_FOLDER, args[0])
+        deadline = wait_deadline()
+        while not os.path.exists(path):
+            if deadline is not None and time.monotonic() >= deadline:
+                raise ScriptFailure("timed out waiting for the signal " + args[0])
+            if self.link:
+                self.link.pause(SIGNAL_CHECK_MS / 1000.0)
+            else:
+                time.sleep(SIGNAL_CHECK_MS / 1000.0)
+        say("signal " + args[0])
+
     def with_rules(self, answer_of):
         """The automatic answer, unless a "when" rule names the command: once a drop rule has dropped the link,
         the "when dropped" rules first; a drop rule drops once (then it is spent)."""
@@ -686,7 +708,7 @@ class Server:
 
 
 def main():
-    global WAIT_SECONDS, SPLIT, SPLIT_ONLY
+    global WAIT_SECONDS, SPLIT, SPLIT_ONLY, SIGNAL_FOLDER
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", default="127.0.0.1", help="the loopback address to listen on")
     parser.add_argument("--port", type=int, default=0)
@@ -702,12 +724,15 @@ def main():
                              "relogin: a re-login's answer as the session and result, then the rest; "
                              "login-records-first: every login's answer as its records, then its result "
                              "(default: MORVIK_DISPATCH_SPLIT, else off)")
+    parser.add_argument("--signal-folder", default=None, metavar="DIR",
+                        help="where the driver's side raises the signals that \"expect signal\" waits for")
     parser.add_argument("script", nargs="?")
     options = parser.parse_args()
 
     if options.wait_seconds < 0:
         parser.error("--wait-seconds is 0 or more")
     WAIT_SECONDS = options.wait_seconds or None
+    SIGNAL_FOLDER = options.signal_folder
     split = options.split or os.environ.get("MORVIK_DISPATCH_SPLIT") or "off"
     SPLIT, _, names = split.partition(":")
     SPLIT_ONLY = set(name for name in names.split(",") if name) or None
