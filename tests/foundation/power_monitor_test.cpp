@@ -123,10 +123,11 @@ TEST(power_monitor, a_failed_read_stores_zeros_and_does_not_call_back) {
     reports got;
     auto monitor = std::make_unique<power_monitor>(got.callback(), 1, power_supply(root));
     ASSERT_TRUE(got.wait_for(true, 255));
-    const auto before = got.seen().size();
     // Renamed away in one step: removing file by file would let a read see a half-removed supply.
     std::filesystem::rename(root, top.path() / "gone");
-    for (int i = 0; i < 20000 && monitor->mains_online(); ++i) {
+    // A read that overlapped the rename may store what half a supply says (mains offline) before the failed reads
+    // store their zeros.
+    for (int i = 0; i < 20000 && (monitor->mains_online() || monitor->battery_percent() != 0); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(monitor->mains_online());
@@ -135,9 +136,11 @@ TEST(power_monitor, a_failed_read_stores_zeros_and_does_not_call_back) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(monitor->mains_online());
     monitor.reset();
-    // Two reports at most came after the count: a read's whose callback was still on its way, and a read's that
-    // overlapped the rename and saw half a supply. None of the failed reads reported.
-    EXPECT_LE(got.seen().size(), before + 2);
+    // Until the rename every read reported the supply, and one that overlapped it may have reported half a supply;
+    // none of the failed reads reported (their zeroed status: this supply has no battery to read 0 from).
+    for (const auto& [mains, percent] : got.seen()) {
+        EXPECT_NE(percent, 0) << "mains " << mains;
+    }
 }
 
 TEST(power_monitor, without_a_power_status_it_stays_idle) {
