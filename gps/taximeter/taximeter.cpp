@@ -426,27 +426,37 @@ bool taximeter::on_its_way(size_t i) const {
     if (i == 0) {
         return true;
     }
-    if (!points_[i].speed_reported && points_[i].speed_told_since == 0) {
-        return false; // a speed not told yet: one stretch's own, or a curve not clear of the scatter
+    const taximeter_point& point = points_[i];
+    const taximeter_point& from = points_[i - 1];
+    if (!point.speed_reported && (point.speed_told_since == 0 || point.speed_told_since > from.delivery_time)) {
+        // A speed not told yet (one stretch's own, or a curve not clear of the scatter), or told from fixes after
+        // the stretch began: it says nothing of the stretch (minutes of a stand whose scatter read a drive at last).
+        return false;
     }
-    // The stretch the speed drives in its time, to a quarter: the car on its way. A car that slows covers less than
-    // its speed read from positions tells (the reading lags), but keeps to its road; a standing receiver's hop
-    // turns any way.
-    const double driven = points_[i].speed / 3.6 * point_ms_apart(points_[i - 1], points_[i]) / 1000.0;
-    const double metres = geo_distance(points_[i - 1], points_[i]);
+    // The stretch the speed drives in its time, to a quarter, on a turn a car makes at that speed: the car on its
+    // way. A car that slows covers less than its speed read from positions tells (the reading lags), but keeps to
+    // its road; a standing receiver's hop turns any way.
+    const double driven = point.speed / 3.6 * point_ms_apart(from, point) / 1000.0;
+    const double metres = geo_distance(from, point);
     if (metres > 1.25 * driven) {
         return false;
     }
-    if (metres >= 0.75 * driven) {
-        return true;
-    }
     if (i == 1) {
-        return false;
+        return metres >= 0.75 * driven;
     }
-    const metres_offset before = offset_metres(points_[i - 2], points_[i - 1]);
-    const metres_offset after = offset_metres(points_[i - 1], points_[i]);
+    const metres_offset before = offset_metres(points_[i - 2], from);
+    const metres_offset after = offset_metres(from, point);
     const double along = before.north * after.north + before.east * after.east;
-    return along >= 0.9 * std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
+    const double lengths = std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
+    if (metres >= 0.75 * driven) {
+        // The heading turns between the middles of the two stretches; a car on its way turns no sharper than its
+        // tyres hold it (speed times turn rate, sideways).
+        constexpr double grip_m_s2 = 8.0;
+        const double turned = std::atan2(std::fabs(before.north * after.east - before.east * after.north), along);
+        const double turn_s = std::max(point_ms_apart(points_[i - 2], point) / 2000.0, 1.0);
+        return point.speed / 3.6 * turned / turn_s <= grip_m_s2;
+    }
+    return along >= 0.9 * lengths;
 }
 
 void taximeter::forget_standing_hops(uint64_t since) {

@@ -48,9 +48,10 @@
 // A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
 // fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
 // late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
-// not drive (a standing receiver's hops, not a car on its way; a speed not told yet vouches for nothing). Until
-// the positions read from fixes past them, such points are open: the running sum and the distance on the screens
-// leave them out, so that neither falls when they go; the bill (recompute) counts them.
+// not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed not told yet, or
+// told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes past them, such
+// points are open: the running sum and the distance on the screens leave them out, so that neither falls when they
+// go; the bill (recompute) counts them.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -172,8 +173,9 @@ private:
     // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);
-    // The stretch to points_[i] is the one its speed drives in its time (within a quarter): the car on its way,
-    // no standing receiver's hop.
+    // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
+    // (within a quarter) on a turn no sharper than a car's tyres hold, or a shorter one that keeps to the road: the
+    // car on its way, no standing receiver's hop.
     bool on_its_way(size_t i) const;
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps

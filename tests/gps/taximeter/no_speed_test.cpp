@@ -303,7 +303,7 @@ std::vector<same_ride_case> same_ride_cases() {
         {"stand_scattering_3_to_10_m", [] { return stand_between_drives(3, 10, false); }, same_ride_case::scattering},
         {"stand_scattering_3_to_10_m_waiting", [] { return stand_between_drives(3, 10, true); },
          same_ride_case::scattering},
-        {"stand_scattering_20_to_50_m", [] { return stand_between_drives(20, 50, false); }, same_ride_case::no_more},
+        {"stand_scattering_20_to_50_m", [] { return stand_between_drives(20, 50, false); }, same_ride_case::scattering},
         {"spike_120_m_at_36_kmh",
          [] { return steady(1, 29, 0, 10, 36) + fix_off(30, 290, 120, 36) + steady(31, 60, 300, 10, 36); }},
         {"drive_at_40_to_90_kmh", drive_at_40_to_90_kmh},

@@ -23,7 +23,7 @@ struct scatter_model {
 };
 
 const scatter_model models[] = {
-    {"3_to_10_m", "scatter 3 10", 0.01, 0.011, 2.0},
+    {"3_to_10_m", "scatter 3 10", 0.01, 0.01, 2.0},
     {"20_to_50_m", "scatter 20 50", 0.03, 0.03, 2.0},
     {"slow_drift", "drift 0.5 1.5", 0.01, 0.01, 3.0},
 };
@@ -107,13 +107,9 @@ TEST_P(standing_scatter_test, a_scattered_stand_gives_the_figures_of_the_same_ri
         static_cast<double>(scattered.downtime_s), static_cast<double>(clean.downtime_s),
         std::max(c.speed_reported ? 2.0 : c.model.waiting_s_no_speed, static_cast<double>(clean.downtime_s) * share))
         << both;
-    // The ride screen shows tenths of a kilometre: a reported 0 keeps the distance where it is, positions that
-    // tell the stand late may keep a first hop onto it.
-    if (c.speed_reported) {
-        EXPECT_EQ(scattered.distance_standing, 0.0) << both;
-    } else {
-        EXPECT_LT(scattered.distance_standing, 50.0) << both;
-    }
+    // A reported 0 keeps the distance where it is; positions that tell the stand late leave its hops out of the
+    // distance shown until they tell it.
+    EXPECT_EQ(scattered.distance_standing, 0.0) << both;
     EXPECT_TRUE(scattered.waiting_kept) << both;
 }
 
