@@ -288,12 +288,10 @@ struct same_ride_case {
     // How close the figures must be to the reported receiver's: the total within 1 % or a rouble, the waiting
     // within a few seconds; the distance within 1 % on clean positions, within 2 % where the receiver scatters
     // (the scatter's hops in the first seconds of a stand, before the positions show that the car stands, are
-    // thinned otherwise than a reported 0 thins them); and where it scatters tens of metres, a total no more than
-    // 3.5 % above the reported receiver's, which a reported 0 keeps at the stand's place (hops onto the stand
-    // before the positions tell it, and held back as jumps, are kept at the new place they settle at); within 2 %
-    // too where the readings repeat (the reported receiver's new reading after a repeat covers seconds of the
-    // drive in one, and is now and then held back as a jump).
-    enum { same, scattering, no_more, repeating } match = same;
+    // thinned otherwise than a reported 0 thins them); within 2 % too where the readings repeat (the reported
+    // receiver's new reading after a repeat covers seconds of the drive in one, and is now and then held back as
+    // a jump).
+    enum { same, scattering, repeating } match = same;
     // How the receiver under test sends the ride: without any speed, or with it now and then.
     ride (*receiver)(ride) = fixes_without_speed;
 };
@@ -321,11 +319,11 @@ std::vector<same_ride_case> same_ride_cases() {
         {"stand_scattering_3_to_10_m_waiting_from_the_start", [] { return waiting_from_the_start(3, 10); },
          same_ride_case::scattering},
         {"stand_scattering_20_to_50_m_waiting_from_the_start", [] { return waiting_from_the_start(20, 50); },
-         same_ride_case::no_more},
+         same_ride_case::scattering},
         {"trial_first_ride_scattering_3_to_10_m_waiting", [] { return trial_first_ride(true, 3, 10); },
          same_ride_case::scattering},
         {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
-         same_ride_case::no_more},
+         same_ride_case::scattering},
         {"across_the_180th_meridian", across_the_180th_meridian},
         {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
          same_ride_case::repeating},
@@ -378,18 +376,14 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     };
     const std::string both = "under test: " + text(without) + "; reported every second: " + text(reported);
     const double total_allowed = std::max(1.0, reported.total * 0.01);
-    if (c.match == same_ride_case::no_more) {
-        EXPECT_LE(without.total, reported.total * 1.035) << both;
-    } else {
-        EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
-        const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
-        EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
-        if (c.match == same_ride_case::same) {
-            // Clean positions: each stretch is priced by distance or by time as the reported speed prices it.
-            EXPECT_NEAR(static_cast<double>(without.charged_distance), static_cast<double>(reported.charged_distance),
-                        static_cast<double>(reported.charged_distance) * 0.01 + 1.0)
-                << both;
-        }
+    EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
+    const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
+    EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
+    if (c.match == same_ride_case::same) {
+        // Clean positions: each stretch is priced by distance or by time as the reported speed prices it.
+        EXPECT_NEAR(static_cast<double>(without.charged_distance), static_cast<double>(reported.charged_distance),
+                    static_cast<double>(reported.charged_distance) * 0.01 + 1.0)
+            << both;
     }
     EXPECT_EQ(without.in_downtime, reported.in_downtime) << both;
     EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 5.0) << both;
