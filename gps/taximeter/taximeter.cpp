@@ -447,7 +447,6 @@ bool taximeter::on_its_way(size_t i) const {
     const metres_offset before = offset_metres(points_[i - 2], from);
     const metres_offset after = offset_metres(from, point);
     const double along = before.north * after.north + before.east * after.east;
-    const double lengths = std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
     if (metres >= 0.75 * driven) {
         // The heading turns between the middles of the two stretches; a car on its way turns no sharper than its
         // tyres hold it (speed times turn rate, sideways).
@@ -456,7 +455,7 @@ bool taximeter::on_its_way(size_t i) const {
         const double turn_s = std::max(point_ms_apart(points_[i - 2], point) / 2000.0, 1.0);
         return point.speed / 3.6 * turned / turn_s <= grip_m_s2;
     }
-    return along >= 0.9 * lengths;
+    return along >= 0.9 * std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
 }
 
 void taximeter::forget_standing_hops(uint64_t since) {

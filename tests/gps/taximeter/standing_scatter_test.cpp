@@ -15,17 +15,15 @@ namespace {
 struct scatter_model {
     const char* name;
     const char* stand_words; // the route file's words after a stand's seconds (route_receiver.h)
-    double share;            // of the unscattered ride's figures
-    // The same for a receiver without speed, and the seconds of waiting it may differ by: its positions tell a
-    // stand a few seconds late, and a first hop onto the stand that goes on the car's way stays.
-    double share_no_speed;
+    double share;            // of the unscattered ride's figures, either receiver's
+    // The seconds of waiting a receiver without speed may differ by: its positions tell a stand a few seconds late.
     double waiting_s_no_speed;
 };
 
 const scatter_model models[] = {
-    {"3_to_10_m", "scatter 3 10", 0.01, 0.01, 2.0},
-    {"20_to_50_m", "scatter 20 50", 0.03, 0.03, 2.0},
-    {"slow_drift", "drift 0.5 1.5", 0.01, 0.01, 3.0},
+    {"3_to_10_m", "scatter 3 10", 0.01, 2.0},
+    {"20_to_50_m", "scatter 20 50", 0.03, 2.0},
+    {"slow_drift", "drift 0.5 1.5", 0.01, 3.0},
 };
 
 struct scatter_case {
@@ -100,7 +98,7 @@ TEST_P(standing_scatter_test, a_scattered_stand_gives_the_figures_of_the_same_ri
     const std::string both = text_of("scattered", scattered) + "; " + text_of("without scatter", clean);
     RecordProperty("figures", both);
     ASSERT_GT(clean.distance, 1700.0) << both;
-    const double share = c.speed_reported ? c.model.share : c.model.share_no_speed;
+    const double share = c.model.share;
     EXPECT_NEAR(scattered.distance, clean.distance, clean.distance * share) << both;
     EXPECT_NEAR(scattered.total, clean.total, clean.total * share) << both;
     EXPECT_NEAR(
