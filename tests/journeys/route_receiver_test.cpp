@@ -1,6 +1,7 @@
 // The journeys' and the trial's receiver: what it answers to "fix" (position and speed) is what its sentences
 // carry, read back through the program's own NMEA parser from the pseudo-terminal; a loop goes on from its last
-// point to its first; route files are read (points, drives at a speed, stands) or refused by line.
+// point to its first; route files are read (points, drives at a speed, stands) or refused by line; a standing
+// car's receiver reports a speed of its own on a scattered stand, none on a plain one.
 #include "tools/gps_receiver/route_receiver.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "gps/nmea_parser.h"
 #include "tests/support/temp_folder.h"
@@ -258,18 +261,82 @@ TEST(route_receiver, scatters_a_stand_about_where_the_car_stands) {
     EXPECT_NEAR(route[41].latitude - 55.7520567, 0.0000899, 0.0000001);
     EXPECT_EQ(read_route(folder.write("again", "55.7520567 37.6261300\nstand 20 scatter 3 10 7\n"))[20].east_m,
               route[20].east_m);
+    // A seed's positions as they were before its stands reported speeds of their own (drawn apart from them).
+    EXPECT_DOUBLE_EQ(route[1].north_m, 0.50150478087595951);
+    EXPECT_DOUBLE_EQ(route[1].east_m, 3.4983947738628096);
+    EXPECT_DOUBLE_EQ(route[40].north_m, -2.4598764096216126);
+    EXPECT_DOUBLE_EQ(route[40].east_m, 1.2632107931183096);
 
-    // Sent where the receiver puts the car, with the car's speed: 0 while it stands.
+    // Sent where the receiver puts the car.
     route_receiver receiver(route, 1600056300);
     receiver_reader reader(receiver.path());
     const auto [latitude, longitude, kmh] = fix_of(receiver.next());
     ASSERT_TRUE(reader.reaches(latitude, longitude, (1600056300 + 1) % 86400));
-    EXPECT_EQ(reader.fix.speed, 0.0);
-    EXPECT_EQ(kmh, 0.0);
+    EXPECT_NEAR(latitude, 55.75206117, 0.000000005);
+    EXPECT_NEAR(longitude, 37.62618583, 0.000000005);
+    EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
     const double off_m =
         std::hypot((latitude - 55.7520567) * 111195.0,
                    (longitude - 37.6261300) * 111195.0 * std::cos(55.7520567 * 3.14159265358979 / 180));
     EXPECT_NEAR(off_m, std::hypot(route[1].north_m, route[1].east_m), 0.05);
+}
+
+// While the car stands the receiver reports a speed of its own: a scattered or drifting stand's fixes 0 to 1 knot,
+// drawn from the stand's seed (the same again for the same seed), a plain stand's exactly 0, after a scattered
+// stand too. The answer's speed is what the program reads from the RMC.
+TEST(route_receiver, a_stand_reports_a_standing_speed_of_its_own) {
+    struct stand_case {
+        const char* what;
+        const char* stands; // the route's lines after its first point; the last 20 points are the stand's
+        bool wanders;       // 0 to 1 knot, else 0
+    };
+    const stand_case cases[] = {
+        {"plain", "stand 20\n", false},
+        {"scattered", "stand 20 scatter 3 10 7\n", true},
+        {"drifting", "stand 20 drift 0.5 1.5 11\n", true},
+        {"plain after a scattered one", "stand 3 scatter 3 10 7\nstand 20\n", false},
+    };
+    temp_folder folder;
+    for (const stand_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("55.7520567 37.6261300\n") + c.stands;
+        const auto route = read_route(folder.write("route", text));
+        ASSERT_GE(route.size(), 21u);
+        const size_t first = route.size() - 20;
+        std::vector<double> knots;
+        for (size_t i = first; i < route.size(); ++i) {
+            knots.push_back(route[i].standing_knots);
+            EXPECT_GE(route[i].standing_knots, 0.0) << "point " << i;
+            EXPECT_LT(route[i].standing_knots, c.wanders ? 1.0 : 0.000001) << "point " << i;
+        }
+        EXPECT_EQ(std::count(knots.begin(), knots.end(), knots.front()) < 20, c.wanders) << "not all the same";
+        const auto again = read_route(folder.write("again", text));
+        for (size_t i = first; i < route.size(); ++i) {
+            EXPECT_EQ(again[i].standing_knots, route[i].standing_knots) << "point " << i;
+        }
+
+        route_receiver receiver(route, 1600056300);
+        receiver_reader reader(receiver.path());
+        for (size_t i = 1; i < first; ++i) {
+            receiver.next();
+        }
+        std::vector<double> sent;
+        for (size_t i = first; i < route.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto [latitude, longitude, kmh] = fix_of(receiver.next());
+            ASSERT_TRUE(reader.reaches(latitude, longitude, static_cast<int>((1600056300 + i) % 86400)));
+            EXPECT_TRUE(reader.fix.speed_reported);
+            EXPECT_NEAR(kmh, reader.fix.speed, 0.001);
+            // Knots to two decimals, as the RMC carries them.
+            EXPECT_NEAR(kmh, std::round(route[i].standing_knots * 100) / 100 * 1.852, 0.001);
+            if (!c.wanders) {
+                EXPECT_EQ(reader.fix.speed, 0.0);
+                EXPECT_EQ(kmh, 0.0);
+            }
+            sent.push_back(kmh);
+        }
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), sent.front()) < 20, c.wanders) << "not all the same";
+    }
 }
 
 TEST(route_receiver, a_loop_goes_on_from_its_last_point_to_its_first) {

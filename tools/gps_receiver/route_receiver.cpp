@@ -78,18 +78,21 @@ route_point sent_place(const route_point& point) {
     return {std::clamp(latitude, -90.0, 90.0), longitude};
 }
 
-// The fixes of a scattered stand (read_route's "stand SECONDS scatter|drift MIN MAX SEED") at the place of from;
-// the random numbers are mt19937's, the same on every platform.
+// The fixes of a scattered stand (read_route's "stand SECONDS scatter|drift MIN MAX SEED") at the place of from,
+// each with a standing speed of 0 to 1 knot; the random numbers are mt19937's, the same on every platform. The
+// speeds come from a generator of their own, so that a seed's positions stay those it gave before the speeds.
 void add_scattered_stand(std::vector<route_point>& route, const route_point& from, long seconds, bool drift,
                          double min_m, double max_m, uint32_t seed) {
     std::mt19937 random(seed);
-    auto unit = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+    std::mt19937 speeds(seed ^ 0x9e3779b9u);
+    auto unit = [](std::mt19937& generator) { return static_cast<double>(generator()) / 4294967296.0; };
     route_point point = from;
     for (long i = 0; i < seconds; ++i) {
-        const double metres = min_m + (max_m - min_m) * unit();
-        const double angle = 2.0 * pi * unit();
+        const double metres = min_m + (max_m - min_m) * unit(random);
+        const double angle = 2.0 * pi * unit(random);
         point.north_m = (drift ? point.north_m : 0.0) + metres * std::cos(angle);
         point.east_m = (drift ? point.east_m : 0.0) + metres * std::sin(angle);
+        point.standing_knots = unit(speeds);
         route.push_back(point);
     }
 }
@@ -157,7 +160,10 @@ std::vector<route_point> read_route(const std::filesystem::path& file) {
             if (scattered) {
                 add_scattered_stand(route, route.back(), seconds, how == "drift", min_m, max_m, seed);
             } else {
-                route.insert(route.end(), static_cast<size_t>(seconds), route.back());
+                // The last fix again, its scatter too, but a plain stand reports no speed of its own.
+                route_point stood = route.back();
+                stood.standing_knots = 0;
+                route.insert(route.end(), static_cast<size_t>(seconds), stood);
             }
         } else {
             if (!(words >> point.latitude >> point.longitude) || (words >> rest) || !on_earth(point)) {
@@ -210,11 +216,13 @@ void route_receiver::send() {
     const nmea_angle longitude = nmea_of(place.longitude, 3);
     const char* north = place.latitude < 0 ? "S" : "N";
     const char* east = place.longitude < 0 ? "W" : "E";
-    double knots = 0;
+    const route_point& before = route_[from_];
+    const bool stands = !moved_ || (before.latitude == point.latitude && before.longitude == point.longitude);
+    double knots = point.standing_knots;
     double course = 0;
-    if (moved_) {
-        knots = distance_m(route_[from_], point) * metres_per_second_in_knots;
-        course = course_deg(route_[from_], point);
+    if (!stands) {
+        knots = distance_m(before, point) * metres_per_second_in_knots;
+        course = course_deg(before, point);
     }
     const std::time_t now = static_cast<std::time_t>(seconds_);
     std::tm utc{};

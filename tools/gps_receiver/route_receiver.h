@@ -1,7 +1,9 @@
 // route_receiver: a GPS receiver on a pseudo-terminal (nmea_pty, answering at every speed) that sends, over and
 // over, GSA, RMC and GGA sentences of the route's current point: its position, the speed and course from the
 // point before it at one point a second, 8 satellites and PDOP 1.8 (an accurate 3D fix), and the time of the
-// start plus one second a point. The journeys step it by their "drive" steps; the trial's receiver
+// start plus one second a point. While the car stands (a point at the place of the one before) the speed sent is
+// the point's standing_knots, course 0: 0 on a plain stand, the receiver's own wandering 0 to 1 knot on a
+// scattered one. The journeys step it by their "drive" steps; the trial's receiver
 // (nmea_receiver) steps it once a second of real time and loops its route. A route without points stands still
 // at one point. A receiver that reports no speed sends GGA without RMC (speed_sent::no_rmc) or an RMC whose
 // speed and course are empty (speed_sent::empty_rmc); send_speed changes that from the next point on (a
@@ -13,7 +15,8 @@
 //
 //   state        event    next                                   sent
 //   point i      next()   point i + 1                            the sentences of point i + 1, speed from point i
-//   last point   next()   last point (at_end::stand)             the same position, speed 0
+//                                                                (its standing_knots when at point i's place)
+//   last point   next()   last point (at_end::stand)             the same position, its standing_knots
 //   last point   next()   the first point (at_end::loop)         the first point, speed from the last
 #pragma once
 
@@ -34,21 +37,25 @@ struct route_point {
     // speed sent is the car's, from where it was the point before.
     double north_m = 0;
     double east_m = 0;
+    // The speed the receiver reports while the car stands here (at the place of the point before), knots: a
+    // standing receiver's Doppler speed, not the car's.
+    double standing_knots = 0;
 };
 
 // A route file, one step a line; blank lines and lines starting with "#" are skipped:
 //   LAT LON              a point one second after the one before (decimal degrees)
 //   drive LAT LON KMH    from the last point straight to LAT LON at KMH km/h, a point a second, the last at LAT LON
-//   stand SECONDS        the last point again, once a second for SECONDS whole seconds
+//   stand SECONDS        the last point again, once a second for SECONDS whole seconds (speed 0)
 //   stand SECONDS scatter MIN MAX SEED
 //                        the car stands at the last point for SECONDS whole seconds, the receiver putting each
-//                        second's fix MIN to MAX metres from it in a direction of its own (speed 0)
+//                        second's fix MIN to MAX metres from it in a direction of its own and reporting a speed of
+//                        its own, 0 to 1 knot (standing_knots)
 //   stand SECONDS drift MIN MAX SEED
 //                        the same, each second's fix MIN to MAX metres from the second before in a direction of
 //                        its own, from where the last point's fix was (a slow wander)
-// The same SEED (a whole number) gives the same fixes. A "drive" after a scattered stand starts where the car
-// stands. "drive" and "stand" need a point before them. Throws std::runtime_error naming the line that cannot be read
-// (or the file, when it cannot be opened or its route would last longer than a week).
+// The same SEED (a whole number) gives the same fixes and speeds. A "drive" after a scattered stand starts where the
+// car stands. "drive" and "stand" need a point before them. Throws std::runtime_error naming the line that cannot be
+// read (or the file, when it cannot be opened or its route would last longer than a week).
 std::vector<route_point> read_route(const std::filesystem::path& file);
 
 class route_receiver {
@@ -78,8 +85,8 @@ public:
     }
     // Moves on to the next point and sends it; returns "LAT LON KMH" of the fix now sent, the position (with its
     // scatter) in decimal degrees and the speed in km/h as the sentences carry them (degrees and minutes to five
-    // decimals, knots to two). The speed tells a car that stops from its last moving fix at the same place; it is 0
-    // when the sentences carry none.
+    // decimals, knots to two). The speed tells a car that stops from its last moving fix at the same place; while
+    // the car stands it is the point's standing_knots, and 0 when the sentences carry none.
     std::string next();
 
 private:
