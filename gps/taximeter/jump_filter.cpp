@@ -41,7 +41,8 @@ bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix, 
     if (!fix.speed_reported) {
         return !judge_kmh || kmh <= speed_factor * *judge_kmh + speed_margin_kmh;
     }
-    const double speed = static_cast<double>(fix.speed);
+    // A receiver whose positions plainly drove while it reported less is judged by what they drove.
+    const double speed = std::max(static_cast<double>(fix.speed), static_cast<double>(last.positions_kmh));
     return speed <= car_limit_kmh && kmh <= speed_factor * speed + speed_margin_kmh;
 }
 
@@ -91,7 +92,9 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
 
 void jump_filter::take(taximeter_point fix) {
     if (fix.speed_reported) {
-        speeds_.note(fix);
+        // Read from the positions as well: a receiver may report a speed its positions plainly contradict.
+        const std::optional<position_speed::reading> read = speeds_.take(fix);
+        fix.positions_kmh = read && read->told_since != 0 ? static_cast<float>(std::min(read->kmh, 1e9)) : -1.0f;
         last_speed_known_ = true;
     } else {
         const std::optional<position_speed::reading> read = speeds_.take(fix);
@@ -166,12 +169,13 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     const bool charged = !stretch_beyond_any_car(geo_distance(*last, held_.front()), *last, held_.front());
     log_settled(*last, charged);
-    if (!charged) {
-        speeds_.clear(); // the speeds before the jump are no reading at the new place
-    }
+    // The speed is read afresh from the new place: a window across the jump reads it as a drive, which no car drove
+    // (a standing receiver that scatters tens of metres settles somewhere now and then).
+    speeds_.clear();
     std::vector<taximeter_point> held;
     held.swap(held_);
-    for (const taximeter_point& point : held) {
+    for (taximeter_point& point : held) {
+        point.settled = 1;
         take(point);
     }
     return taken_;

@@ -182,6 +182,10 @@ void taximeter::reset() {
     off_earth_log_.close(L"taximeter: the ride ends; ", L"locations dropped as no place on the earth, not logged,");
     speed_missing_logged_ = false;
     last_taken_kept_ = false;
+    driven_m_ = std::numeric_limits<double>::infinity();
+    leash_kmh_.reset();
+    leash_time_ = 0;
+    contradicted_fixes_ = 0;
     dump_synced_points_ = 0;
     restored_points_.reset();
     {
@@ -270,7 +274,8 @@ void taximeter::on_location(const location& fix) {
             // positions' speed lags a stop), or one stretch of a standing receiver's scatter.
             const bool speed_counts =
                 taken.speed_reported || (taken.speed_told_since != 0 && taken.speed_told_since >= downtime_begin_);
-            if (downtime_open_ &&
+            // The place the receiver settled at after a jump is no car that drove off.
+            if (downtime_open_ && !taken.settled &&
                 ((speed_counts && taken.speed > 20.0f) || geo_distance(downtime_start_point_, taken) > 300.0)) {
                 end_downtime();
             }
@@ -321,12 +326,54 @@ void taximeter::keep_taken(const taximeter_point& taken) {
     if (follows_kept) {
         retell_speeds(taken);
     }
+    taximeter_point point = taken;
+    hold_to_speed(point);
     guard points(points_lock_);
     const size_t kept_before = points_.size();
-    append_point(taken);
+    append_point(point);
     last_taken_kept_ = points_.size() > kept_before;
     if (last_taken_kept_) {
         points_.back().follows_kept = follows_kept ? 1 : 0;
+        driven_m_ = 0.0;
+    }
+}
+
+bool taximeter::contradicted(const taximeter_point& point) {
+    return point.speed_reported && point.positions_kmh >= contradiction_kmh &&
+           point.positions_kmh > 1.5f * point.speed + contradiction_kmh / 2.0f;
+}
+
+void taximeter::hold_to_speed(taximeter_point& point) {
+    // The speed that moves the place: the reported one (none below standing_kmh), the positions' where they have
+    // contradicted it for contradiction_fixes fixes running (fewer are the drive that came to a stand, which the
+    // positions tell for the seconds of their span after the car stopped); unknown without a reported speed.
+    const bool contradicted_now = contradicted(point);
+    contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
+    point.speed_contradicted = contradicted_fixes_ >= contradiction_fixes ? 1 : 0;
+    std::optional<double> kmh;
+    if (point.speed_reported) {
+        kmh = point.speed_contradicted ? point.positions_kmh : point.speed < standing_kmh ? 0.0 : point.speed;
+    }
+    if (kmh && leash_kmh_ && point.delivery_time >= leash_time_ && point.delivery_time - leash_time_ <= leash_gap_ms) {
+        // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
+        // moment, either way no less than the car drove.
+        driven_m_ += std::max(*kmh, *leash_kmh_) / 3.6 * static_cast<double>(point.delivery_time - leash_time_) / 1000.0;
+    } else {
+        driven_m_ = std::numeric_limits<double>::infinity();
+    }
+    leash_kmh_ = kmh;
+    leash_time_ = point.delivery_time;
+    const taximeter_point* last = last_kept_point();
+    if (last == nullptr || !std::isfinite(driven_m_) || point.positions_kmh < 0.0f || contradicted_now) {
+        return;
+    }
+    const double limit = driven_m_ * leash_share + leash_m;
+    const double metres = geo_distance(*last, point);
+    if (metres > limit) {
+        const double share = limit / metres;
+        point.latitude = last->latitude + (point.latitude - last->latitude) * share;
+        double longitude = last->longitude + degrees_east(last->longitude, point.longitude) * share;
+        point.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
     }
 }
 
@@ -419,7 +466,9 @@ bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& l
     // A receiver's fixes scatter about a standing car: each one kept would add its hop to the distance, and price
     // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
     // to it is not measured, and the car drives on from there.
-    return point.speed == 0.0f && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
+    const bool stands =
+        point.speed_reported ? point.speed < standing_kmh && !point.speed_contradicted : point.speed == 0.0f;
+    return stands && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
 }
 
 bool taximeter::on_its_way(size_t i) const {
@@ -816,6 +865,9 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     last_point_time_ = points.empty() ? 0 : points.back().delivery_time;
     sums_.clear();
     last_taken_kept_ = false; // the fixes before the last kept point are gone: it keeps the speed it was saved with
+    driven_m_ = std::numeric_limits<double>::infinity();
+    leash_kmh_.reset();
+    contradicted_fixes_ = 0;
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the
     // whole ride under this lock.
     dump_synced_points_ = points.size();

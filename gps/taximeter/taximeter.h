@@ -66,6 +66,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -167,9 +168,28 @@ private:
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
-    // The car stands at point (its speed 0, reported or read from the positions): it does not move the ride's
-    // place from last, the last kept point.
+    // The car stands at point (a reported speed below standing_kmh that its positions do not contradict, or a speed
+    // of 0 read from the positions): it does not move the ride's place from last, the last kept point.
     static bool stands_at(const taximeter_point& point, const taximeter_point& last);
+    // A receiver's Doppler speed wanders up to a knot while the car stands, and it does not scatter as its positions
+    // do: below this the car stands.
+    static constexpr float standing_kmh = 2.5f;
+    // The positions of a fix that reports its speed plainly drive faster than it says (a receiver that reports 0.00
+    // while the car drives): read over the span beyond their scatter, at least contradiction_kmh, and more than one
+    // and a half times the speed reported and half contradiction_kmh.
+    static constexpr float contradiction_kmh = 10.0f;
+    static constexpr size_t contradiction_fixes = 8;
+    static bool contradicted(const taximeter_point& point);
+    // A fix that reports its speed, whose positions tell a speed that does not contradict it, moves the ride's place
+    // no further from the last kept point than the speeds reported since drove (the positions' own where they
+    // contradicted them), with leash_share and leash_m to spare: a receiver's positions scatter about a slow car, its
+    // Doppler speed does not. Pulls the fix back along its way.
+    void hold_to_speed(taximeter_point& point);
+    static constexpr double leash_share = 1.05;
+    static constexpr double leash_m = 1.0;
+    // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
+    // leash is let go until the next kept point.
+    static constexpr uint64_t leash_gap_ms = 2000;
     // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);
@@ -258,6 +278,12 @@ private:
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
     bool last_taken_kept_ = false;      // the last fix the jump filter took in is the last kept point
+    // The leash (hold_to_speed): metres the reported speeds drove since the last kept point (infinite while a fix
+    // without speed came between, or after a restore), and the speed and time of the last fix taken in.
+    double driven_m_ = std::numeric_limits<double>::infinity();
+    std::optional<double> leash_kmh_;
+    uint64_t leash_time_ = 0;
+    size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
     // ride's end (reset).
     log_limiter not_a_number_log_{60000};

@@ -22,6 +22,14 @@ struct taximeter_point : location {
     // The fix taken in before this one is the kept point before it, so this one tells that one's speed (a speed
     // read from positions lags behind a car that gathers speed). Never saved.
     uint8_t follows_kept = 0;
+    // A fix that reports its speed: the speed its positions read (position_speed), when they tell one (0 for a
+    // standing receiver's scatter); -1 when they cannot tell it yet. Never saved.
+    float positions_kmh = -1.0f;
+    // The positions contradicted the reported speed at this fix and the fixes before it (taximeter::contradicted):
+    // a receiver whose speed says less than it drives. Never saved.
+    uint8_t speed_contradicted = 0;
+    // The fix was taken with the fixes held where the receiver settled after a jump (jump_filter). Never saved.
+    uint8_t settled = 0;
 
     // Distance to the next point, remembered with that point's position so that a later walk of the ride
     // does not compute it again (taximeter::cached_distance); never saved.

@@ -2,11 +2,11 @@
 // held, or scattered, then noise, a slow drift, the car crawling in a queue) ends no waiting, and a car that drives
 // off from such a stand still ends it in every ride. Each model plays 200 seeded rides through on_location, on the
 // fixes' times: 30 s standing, the waiting declared at 10 s, then 60 s of what the model gives.
+#include "tests/gps/taximeter/seeded_noise.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <string>
 
 namespace zel::gps::testing {
@@ -16,25 +16,6 @@ constexpr int rides = 200;
 constexpr int64_t stand_s = 30;
 constexpr int64_t declared_s = 10;
 constexpr int64_t after_s = 60;
-
-// Normal deviates from a seeded engine, the same on every standard library (Box-Muller on the engine's raw
-// numbers).
-class noise {
-public:
-    explicit noise(uint32_t seed) : random_(seed) {}
-    double unit() {
-        return (static_cast<double>(random_()) + 0.5) / 4294967296.0;
-    }
-    // A point scattered sigma metres in each direction.
-    std::pair<double, double> scatter(double sigma) {
-        const double radius = sigma * std::sqrt(-2.0 * std::log(unit()));
-        const double angle = 2.0 * std::numbers::pi * unit();
-        return {radius * std::cos(angle), radius * std::sin(angle)};
-    }
-
-private:
-    std::mt19937 random_;
-};
 
 struct stand_model {
     const char* name;
@@ -71,7 +52,7 @@ event fix_without_speed(int64_t at_s, double north_m, double east_m) {
 
 // One ride of the model from its seed.
 ride ride_of(const model& m, uint32_t seed) {
-    noise random(seed);
+    seeded_noise random(seed);
     ride rows;
     for (int64_t t = 1; t <= stand_s; ++t) {
         const auto [north, east] = m.stand.sigma > 0.0 ? random.scatter(m.stand.sigma) : std::pair{0.0, 0.0};

@@ -1,0 +1,314 @@
+// The taximeter against the receivers of the bench (receiver_bench.h): every route, from many seeds, priced from
+// each receiver and error, against the same route priced from perfect fixes with the speed reported exactly. Each
+// model prints the median and the worst ratio of the distance and of the sum, the waitings that ended while the car
+// stood, and whether the running sum or the distance shown ever fell; the bounds a driver may hold the meter to are
+// checked on every ride. MORVIK_BENCH_SEEDS sets the seeds a model plays (each on every route); CI plays a few.
+#include "tests/gps/taximeter/receiver_bench.h"
+#include "tests/gps/taximeter/taximeter_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zel::gps::testing {
+namespace {
+
+using namespace bench;
+
+// MORVIK_BENCH_ROUTE names the one route to play (all when unset).
+bool route_wanted(const char* name) {
+    const char* wanted = std::getenv("MORVIK_BENCH_ROUTE");
+    return wanted == nullptr || *wanted == '\0' || std::string(wanted) == name;
+}
+
+uint32_t seed_count() {
+    const char* text = std::getenv("MORVIK_BENCH_SEEDS");
+    const long seeds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    return seeds > 0 ? static_cast<uint32_t>(seeds) : 6;
+}
+
+// The dump written as always but never flushed to the disk: thousands of rides a model, each writing every sixth
+// second, would wait for the disk more than they compute.
+class unsynced_disk : public dump_file_ops {
+public:
+    int open_for_writing(const std::filesystem::path& file) override {
+        return system().open_for_writing(file);
+    }
+    int open_folder(const std::filesystem::path& folder) override {
+        return system().open_folder(folder);
+    }
+    bool write_all(int fd, const std::string& bytes) override {
+        return system().write_all(fd, bytes);
+    }
+    bool sync(int) override {
+        return true;
+    }
+    bool close(int fd) override {
+        return system().close(fd);
+    }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return system().rename(from, to);
+    }
+
+private:
+    static dump_file_ops& system() {
+        return dump_file_ops::system();
+    }
+};
+
+// What a ride came to, and how it went on the way.
+struct outcome {
+    double total = 0.0;
+    double distance = 0.0;
+    double time_cost = 0.0;
+    bool sum_fell = false;
+    bool distance_fell = false;
+    int waitings_ended_standing = 0; // a declared waiting the meter ended while the car had not moved
+    double standing_m_a_minute = 0.0; // the most the distance shown grew a minute while the car stood (stands of 30 s on)
+};
+
+// The bounds of a model: the sum's and the distance's share of the reference's, on every ride (or on the median,
+// with a wider one on the worst ride); a stand's metres a minute; a sum no lower than the ride priced as time.
+struct bounds {
+    double sum = 0.0; // 0: not held to the reference
+    double distance = 0.0;
+    double sum_worst = 0.0; // when not 0, sum holds on the median and this on every ride
+    double distance_worst = 0.0;
+    double standing_m_a_minute = 0.0; // 0: not checked
+    bool at_least_time = false;       // a sum no lower than the same ride priced as time (no fix at all)
+};
+
+bool reported(speed_kind speed) {
+    return speed == speed_kind::exact || speed == speed_kind::doppler || speed == speed_kind::standing_knot;
+}
+
+bounds bounds_of(const receiver& m) {
+    const error_kind e = m.error;
+    const bool steady_error = e == error_kind::none || e == error_kind::held || e == error_kind::wander ||
+                              e == error_kind::scatter_3_10;
+    if (reported(m.speed)) {
+        if (steady_error) {
+            return {.sum = 0.01, .distance = 0.02, .standing_m_a_minute = 10.0};
+        }
+        if (e == error_kind::scatter_20_50) {
+            return {.sum = 0.02, .distance = 0.03};
+        }
+        if (e == error_kind::independent_1_2) {
+            return {.sum = 0.02, .distance = 0.05};
+        }
+        return {};
+    }
+    if (m.speed == speed_kind::zero_while_moving) {
+        return {.distance = steady_error ? 0.05 : 0.0, .at_least_time = true};
+    }
+    if (steady_error) {
+        return {.sum = 0.02, .distance = 0.05};
+    }
+    if (m.speed == speed_kind::none) {
+        if (e == error_kind::independent_1_2 || e == error_kind::independent_2_3) {
+            return {.sum = 0.02, .distance = 0.15, .sum_worst = 0.05, .distance_worst = 0.30};
+        }
+        return {.sum = 0.03, .distance = 0.10};
+    }
+    return {};
+}
+
+class receiver_bench_test : public taximeter_test, public ::testing::WithParamInterface<receiver> {
+protected:
+    outcome price(const route& r, const ride& rows, const wchar_t* order_id) {
+        taximeter meter;
+        meter.set_dump_file_ops(disk_);
+        start(meter, trial_tariff, order_id);
+        outcome out;
+        float sum = meter.cost_total();
+        float shown = meter.distance();
+        size_t truth_at = 0;
+        bool waiting_declared = false;
+        bool moved_since_declared = false;
+        double stand_from_m = 0.0;
+        double stand_shown_m = 0.0;
+        int64_t stand_from_s = -1;
+        for (const event& row : rows) {
+            play(meter, {row});
+            const float now_sum = meter.cost_total();
+            const float now_shown = meter.distance();
+            out.sum_fell = out.sum_fell || now_sum < sum - 1e-3f;
+            out.distance_fell = out.distance_fell || now_shown < shown - 1e-3f;
+            sum = now_sum;
+            shown = now_shown;
+            if (row.kind == event::begin_downtime) {
+                waiting_declared = true;
+                moved_since_declared = false;
+                continue;
+            }
+            while (truth_at < r.fixes.size() && r.fixes[truth_at].at_s < row.at_s) {
+                ++truth_at;
+            }
+            const bool stands = truth_at < r.fixes.size() && r.fixes[truth_at].speed_ms == 0.0;
+            moved_since_declared = moved_since_declared || !stands;
+            if (waiting_declared && !meter.in_downtime()) {
+                waiting_declared = false;
+                if (!moved_since_declared) {
+                    ++out.waitings_ended_standing;
+                }
+            }
+            if (stands && stand_from_s < 0) {
+                stand_from_s = row.at_s;
+                stand_from_m = now_shown;
+            } else if (!stands && stand_from_s >= 0) {
+                // Up to the stand's last fix: the fix that drives off may close the stretch that came to the stand.
+                const double minutes = static_cast<double>(row.at_s - 1 - stand_from_s) / 60.0;
+                if (minutes >= 0.5) {
+                    out.standing_m_a_minute =
+                        std::max(out.standing_m_a_minute, (stand_shown_m - stand_from_m) / minutes);
+                }
+                stand_from_s = -1;
+            }
+            stand_shown_m = now_shown;
+        }
+        set_time(rows.back().at_s);
+        out.total = meter.recompute();
+        out.distance = meter.distance();
+        out.time_cost = meter.cost_time();
+        meter.stop();
+        return out;
+    }
+
+    // The same ride priced by time alone: the driver's waiting, no fix.
+    double priced_as_time(const ride& rows) {
+        ride actions;
+        for (const event& row : rows) {
+            if (row.kind != event::fix) {
+                actions.push_back(row);
+            }
+        }
+        taximeter meter;
+        meter.set_dump_file_ops(disk_);
+        start(meter, trial_tariff, L"T1");
+        play(meter, actions);
+        set_time(rows.back().at_s);
+        const double total = meter.recompute();
+        meter.stop();
+        return total;
+    }
+
+    unsynced_disk disk_;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& ratios) {
+    double out = 1.0;
+    for (const double r : ratios) {
+        out = std::fabs(r - 1.0) > std::fabs(out - 1.0) ? r : out;
+    }
+    return out;
+}
+
+TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) {
+    const receiver& model = GetParam();
+    const bounds b = bounds_of(model);
+    const uint32_t seeds = seed_count();
+    std::vector<double> sums, distances;
+    int rides = 0, ended = 0, sum_fell = 0, distance_fell = 0, below_time = 0, below_floor = 0;
+    double standing_m = 0.0;
+    std::ostringstream failures;
+    int failures_told = 0;
+    for (const route_kind& kind : routes) {
+        if (!route_wanted(kind.name)) {
+            continue;
+        }
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+            const route r = kind.make(seed);
+            const ride perfect = received(r, {speed_kind::exact, error_kind::none}, seed);
+            const outcome reference = price(r, perfect, L"R1");
+            const ride rows = received(r, model, seed);
+            const outcome got = price(r, rows, L"A1");
+            ++rides;
+            const double sum_ratio = got.total / reference.total;
+            const double distance_ratio = reference.distance > 0.0 ? got.distance / reference.distance : 1.0;
+            sums.push_back(sum_ratio);
+            distances.push_back(distance_ratio);
+            ended += got.waitings_ended_standing;
+            sum_fell += got.sum_fell ? 1 : 0;
+            distance_fell += got.distance_fell ? 1 : 0;
+            standing_m = std::max(standing_m, got.standing_m_a_minute);
+            // Never below the base price and the minutes the perfect receiver charges as time.
+            const bool floor_broken = got.total < trial_tariff.base + reference.time_cost * 0.98 - 0.01;
+            below_floor += floor_broken ? 1 : 0;
+            const double as_time = b.at_least_time ? priced_as_time(rows) : 0.0;
+            const bool time_broken = b.at_least_time && got.total < as_time - 0.01;
+            below_time += time_broken ? 1 : 0;
+            const double sum_bound = b.sum_worst > 0.0 ? b.sum_worst : b.sum;
+            const double distance_bound = b.distance_worst > 0.0 ? b.distance_worst : b.distance;
+            const bool out_of_bounds = (sum_bound > 0.0 && std::fabs(sum_ratio - 1.0) > sum_bound) ||
+                                       (distance_bound > 0.0 && std::fabs(distance_ratio - 1.0) > distance_bound) ||
+                                       (b.standing_m_a_minute > 0.0 &&
+                                        got.standing_m_a_minute > b.standing_m_a_minute) ||
+                                       floor_broken || time_broken || got.sum_fell || got.distance_fell ||
+                                       got.waitings_ended_standing > 0;
+            if (out_of_bounds && failures_told++ < 5) {
+                failures << "\n  " << kind.name << " seed " << seed << ": sum " << got.total << " against "
+                         << reference.total << ", distance " << got.distance << " against " << reference.distance
+                         << " m, time cost " << got.time_cost << " against " << reference.time_cost << ", stand "
+                         << got.standing_m_a_minute << " m/min" << (got.sum_fell ? ", the sum fell" : "")
+                         << (got.distance_fell ? ", the distance fell" : "")
+                         << (got.waitings_ended_standing > 0 ? ", a waiting ended standing" : "")
+                         << (time_broken ? ", below the ride priced as time, " + std::to_string(as_time) : "");
+            }
+        }
+    }
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%-18s %-18s rides %4d  sum median %.4f worst %.4f  distance median %.4f worst %.4f  waitings "
+                  "ended %d  sum fell %d  distance fell %d  stand %.1f m/min  below floor %d  below time %d",
+                  name_of(model.speed), name_of(model.error), rides, median(sums), worst(sums), median(distances),
+                  worst(distances), ended, sum_fell, distance_fell, standing_m, below_floor, below_time);
+    std::printf("bench: %s\n", line);
+    RecordProperty("figures", line);
+
+    const std::string told = std::string(line) + failures.str();
+    if (b.sum > 0.0) {
+        EXPECT_LE(std::fabs(median(sums) - 1.0), b.sum) << told;
+        EXPECT_LE(std::fabs(worst(sums) - 1.0), b.sum_worst > 0.0 ? b.sum_worst : b.sum) << told;
+    }
+    if (b.distance > 0.0) {
+        EXPECT_LE(std::fabs(median(distances) - 1.0), b.distance) << told;
+        EXPECT_LE(std::fabs(worst(distances) - 1.0), b.distance_worst > 0.0 ? b.distance_worst : b.distance) << told;
+    }
+    if (b.standing_m_a_minute > 0.0) {
+        EXPECT_LE(standing_m, b.standing_m_a_minute) << told;
+    }
+    EXPECT_EQ(ended, 0) << told;
+    EXPECT_EQ(sum_fell, 0) << told;
+    EXPECT_EQ(distance_fell, 0) << told;
+    EXPECT_EQ(below_floor, 0) << told;
+    EXPECT_EQ(below_time, 0) << told;
+}
+
+std::vector<receiver> receivers() {
+    std::vector<receiver> out;
+    for (const speed_kind speed : {speed_kind::exact, speed_kind::doppler, speed_kind::standing_knot,
+                                   speed_kind::zero_while_moving, speed_kind::none, speed_kind::rmc_every_5_s}) {
+        for (const error_kind error :
+             {error_kind::none, error_kind::held, error_kind::independent_1_2, error_kind::independent_2_3,
+              error_kind::wander, error_kind::scatter_3_10, error_kind::scatter_20_50, error_kind::drift}) {
+            out.push_back({speed, error});
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(receivers, receiver_bench_test, ::testing::ValuesIn(receivers()), [](const auto& info) {
+    return std::string(name_of(info.param.speed)) + "_" + name_of(info.param.error);
+});
+
+} // namespace
+} // namespace zel::gps::testing
