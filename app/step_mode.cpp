@@ -18,7 +18,6 @@
 #include "gps/gps_device.h"
 #include "gps/gps_manager.h"
 #include "platform/headless.h"
-#include "platform/process_control.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
@@ -58,7 +57,7 @@ int run_step_mode(const std::string& step_file_path) {
     const step_file file = step_file::read(step_file_path);
     if (!file.error().empty()) {
         log(logger::error, utf8_to_wide(file.error()));
-        process_control::current().end_this_process(3);
+        form::end_process(3);
         return 3;
     }
     step_runner::parts parts;

@@ -21,7 +21,6 @@
 #include "gps/fix_source.h"
 #include "gps/gps_manager.h"
 #include "platform/headless.h"
-#include "platform/process_control.h"
 #include "platform/window.h"
 
 namespace zel::app {
@@ -106,13 +105,13 @@ void step_runner::run() {
         const std::string reason = run_step(s);
         if (!reason.empty()) {
             log(logger::error, utf8_to_wide(s.title() + ": " + reason));
-            process_control::current().end_this_process(failed_exit_code);
+            form::end_process(failed_exit_code);
             return;
         }
     }
     dispatch();
     log(logger::error, L"the steps ran out");
-    process_control::current().end_this_process(ran_out_exit_code);
+    form::end_process(ran_out_exit_code);
 }
 
 std::string step_runner::run_step(const step& s) {

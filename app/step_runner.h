@@ -11,7 +11,7 @@
 // The clock steps before any other step pin the start (the wall and the steady clock); a later one sets the wall
 // clock alone, as a time sync does while the program runs.
 //
-// Both ends go through process_control; the program's own ends (a close step among them) keep theirs. drive
+// Both ends go through form::end_process, as the program's own ends (a close step among them) do. drive
 // talks to the runner on the other side by lines: "fix" out, "LAT LON KMH" in (the fix the receiver sends now),
 // and its second passes once the receiver reads that position at that speed. signal writes "signal NAME" there
 // and goes on at once: the runner passes it to the servers, so that a server's step waits for the driver's side.

@@ -13,7 +13,8 @@
 //   fresh --a reading without its own RMC speed, or none for speed_max_age_ms--> stale: logged
 //   stale --a reading with its own RMC speed------------------------------------> fresh: logged
 // A change is logged when it comes, unless a line was logged less than speed_log_interval before: then once that
-// interval has passed, if the state still differs from the last line, with the number of changes in between.
+// interval has passed, if the state still differs from the last line, with the number of changes in between; the
+// changes not told by a line when the program ends are told then.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -85,7 +86,9 @@ private:
     bool speed_heard_ = false; // the receiver has sent a speed
     bool speed_stale_ = false;
     bool speed_stale_logged_ = false;
-    log_limiter speed_log_{speed_log_interval_ms}; // the changes since the last line about the speed's age
+    // The changes since the last line about the speed's age.
+    log_limiter speed_log_{speed_log_interval_ms, L"GPS",
+                           L"changes of the receiver's speed between fresh and stale, not logged,"};
 };
 
 } // namespace zel::gps

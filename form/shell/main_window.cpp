@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -13,6 +12,7 @@
 #include "foundation/aygshell.h"
 #include "foundation/clock.h"
 #include "foundation/device_info.h"
+#include "foundation/log_limiter.h"
 #include "foundation/logger.h"
 #include "foundation/sound_player.h"
 #include "platform/gdi.h"
@@ -144,7 +144,8 @@ int init_instance(HINSTANCE instance) {
                                   GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
     if (!window) {
         // The start-up may have begun threads: no return through the static destructors.
-        _exit(0);
+        end_process(0);
+        return 0;
     }
     close_on_signals(window, close_signals);
     aygshell::instance()->full_screen(window, full_screen_flags);
@@ -172,7 +173,12 @@ void end_program() {
     if (auto* c = controller_::controller::instance()) {
         c->flush_track();
     }
-    process_control::current().end_this_process(0);
+    end_process(0);
+}
+
+void end_process(int exit_code) {
+    log_limiter::close_all();
+    process_control::current().end_this_process(exit_code);
 }
 
 ATOM register_main_window_class(HINSTANCE instance) {

@@ -5,7 +5,8 @@
 //
 // UI thread only (the loop, the procedure, everything they call). SIGINT and SIGTERM are blocked from
 // init_instance on, in every thread made afterwards, and taken by one waiting thread that posts WM_CLOSE; at
-// WM_CLOSE the track is flushed and the process ends at once with 0 (no log line, nothing else flushed).
+// WM_CLOSE the track is flushed and the process ends at once with 0 (no log line but those the log limiters held
+// back, nothing else flushed). Every end of the program, the step runner's too, goes through end_process.
 #pragma once
 
 #include "platform/window.h"
@@ -29,8 +30,11 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 void signal_user_activity();
 
 // Ends the program as the window's closing does: the track is flushed, then the process ends with 0 through
-// the installed process_control (a test's recorder returns, so callers return after it).
+// end_process.
 void end_program();
+// Ends the process with exit_code: the lines the log limiters hold back are logged (log_limiter::close_all), then
+// the installed process_control ends it (a test's recorder returns, so callers return after it).
+void end_process(int exit_code);
 
 // The manager made at WM_CREATE (null before).
 manager_2* main_manager();

@@ -204,8 +204,8 @@ void jump_filter::log_settled(const taximeter_point& last, bool charged) {
 
 void jump_filter::clear() {
     // Told within the ride they belong to: a new ride's first line would tell them as its own.
-    dropped_log_.close(L"taximeter: the ride ends; ", L"jumps of the receiver, not logged,");
-    settled_log_.close(L"taximeter: the ride ends; ", L"new places the receiver settled at, not logged,");
+    dropped_log_.close(L"the ride ends");
+    settled_log_.close(L"the ride ends");
     held_.clear();
     leaving_.reset();
     last_taken_.reset();

@@ -123,8 +123,8 @@ private:
     bool last_speed_known_ = false; // last_taken_'s speed is a reading (reported, or from its positions)
     position_speed speeds_;
     // On the fixes' delivery times.
-    log_limiter dropped_log_{log_interval_ms};
-    log_limiter settled_log_{log_interval_ms};
+    log_limiter dropped_log_{log_interval_ms, L"taximeter", L"jumps of the receiver, not logged,"};
+    log_limiter settled_log_{log_interval_ms, L"taximeter", L"new places the receiver settled at, not logged,"};
 };
 
 } // namespace zel::gps

@@ -178,8 +178,8 @@ void taximeter::reset() {
     downtime_start_point_ = taximeter_point();
     sums_.clear();
     jumps_.clear();
-    not_a_number_log_.close(L"taximeter: the ride ends; ", L"locations dropped as not a number, not logged,");
-    off_earth_log_.close(L"taximeter: the ride ends; ", L"locations dropped as no place on the earth, not logged,");
+    not_a_number_log_.close(L"the ride ends");
+    off_earth_log_.close(L"the ride ends");
     speed_missing_logged_ = false;
     last_taken_kept_ = false;
     driven_m_ = std::numeric_limits<double>::infinity();

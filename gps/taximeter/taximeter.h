@@ -286,8 +286,8 @@ private:
     size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
     // ride's end (reset).
-    log_limiter not_a_number_log_{60000};
-    log_limiter off_earth_log_{60000};
+    log_limiter not_a_number_log_{60000, L"taximeter", L"locations dropped as not a number, not logged,"};
+    log_limiter off_earth_log_{60000, L"taximeter", L"locations dropped as no place on the earth, not logged,"};
     std::shared_ptr<const tariff_interface> tariff_;
     std::wstring tariff_id_;
     std::wstring tariff_text_;

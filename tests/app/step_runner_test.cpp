@@ -1,6 +1,6 @@
 // The step mode's drive step against a receiver whose reading the test sets: a second of the route is driven only
 // once the receiver reads the fix that the route's side answered, its speed as well as its position (a car that
-// stops stands where its last moving fix was).
+// stops stands where its last moving fix was). Either end of the runner tells the log lines held back first.
 #include "app/step_runner.h"
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/log_limiter.h"
 #include "gps/gps_manager.h"
 #include "gps/manual_fix_source.h"
 #include "platform/headless.h"
@@ -20,13 +21,21 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Notes the exit codes in place of ending the test's process.
+// Notes the exit codes in place of ending the test's process, and the log as it was at each end when given one.
 class exit_recorder : public process_control {
 public:
+    explicit exit_recorder(const test::log_capture* log = nullptr) : log_(log) {}
     void end_this_process(int exit_code) override {
         codes.push_back(exit_code);
+        if (log_) {
+            logs.push_back(log_->text());
+        }
     }
     std::vector<int> codes;
+    std::vector<std::string> logs;
+
+private:
+    const test::log_capture* log_;
 };
 
 // The route's side of a drive: the lines it answers, read by the runner; the runner's "fix" lines go unread.
@@ -57,8 +66,8 @@ private:
     int from_runner_[2] = {-1, -1};
 };
 
-constexpr int drove_and_ran_out = 4;
-constexpr int drive_failed = 3;
+constexpr int steps_ran_out = 4;
+constexpr int step_failed = 3;
 
 TEST(step_runner, a_drive_second_passes_once_the_receiver_reads_the_fix_answered) {
     struct drive_case {
@@ -73,18 +82,18 @@ TEST(step_runner, a_drive_second_passes_once_the_receiver_reads_the_fix_answered
     // A receiver that reports no speed answers 0 for every fix.
     const drive_case cases[] = {
         {"the car standing at the last point", 55.7574526, 37.6325229, 0.0, true, "55.75745260 37.63252290 0.000\n",
-         drove_and_ran_out, ""},
+         steps_ran_out, ""},
         {"the car moving at the last point", 55.7574526, 37.6325229, 89.989, true, "55.75745260 37.63252290 89.989\n",
-         drove_and_ran_out, ""},
+         steps_ran_out, ""},
         {"a receiver without speed at the last point", 55.7574526, 37.6325229, 0.0, false,
-         "55.75745260 37.63252290 0.000\n", drove_and_ran_out, ""},
+         "55.75745260 37.63252290 0.000\n", steps_ran_out, ""},
         {"the last moving fix, where the car then stands", 55.7574526, 37.6325229, 89.989, true,
-         "55.75745260 37.63252290 0.000\n", drive_failed, "the receiver did not reach"},
+         "55.75745260 37.63252290 0.000\n", step_failed, "the receiver did not reach"},
         {"the point before, standing", 55.7574526, 37.6321234, 0.0, true, "55.75745260 37.63252290 0.000\n",
-         drive_failed, "the receiver did not reach"},
+         step_failed, "the receiver did not reach"},
         {"a receiver without speed at the point before", 55.7574526, 37.6321234, 0.0, false,
-         "55.75745260 37.63252290 0.000\n", drive_failed, "the receiver did not reach"},
-        {"an answer without the speed", 55.7574526, 37.6325229, 0.0, true, "55.75745260 37.63252290\n", drive_failed,
+         "55.75745260 37.63252290 0.000\n", step_failed, "the receiver did not reach"},
+        {"an answer without the speed", 55.7574526, 37.6325229, 0.0, true, "55.75745260 37.63252290\n", step_failed,
          "unreadable line"},
     };
     platform::headless::start();
@@ -122,6 +131,43 @@ TEST(step_runner, a_drive_second_passes_once_the_receiver_reads_the_fix_answered
         process_control::install(nullptr);
         EXPECT_EQ(ends.codes, std::vector<int>{c.exit_code});
         EXPECT_NE(log.text().find(c.reason), std::string::npos) << log.text();
+    }
+}
+
+TEST(step_runner, either_end_tells_the_lines_held_back_before_the_process_ends) {
+    step never_shown;
+    never_shown.what = step::kind::wait_panel;
+    never_shown.line = 1;
+    never_shown.source = "wait panel 5";
+    never_shown.number = 5;
+    never_shown.limit = milliseconds(0);
+    struct end_case {
+        const char* what;
+        std::vector<step> steps;
+        int exit_code;
+    };
+    const end_case cases[] = {
+        {"the steps ran out", {}, steps_ran_out},
+        {"a step failed", {never_shown}, step_failed},
+    };
+    platform::headless::start();
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::log_capture log;
+        log_limiter held(60000, L"meter", L"times, not logged,");
+        held.happened();
+        held.happened();
+        exit_recorder ends(&log);
+        process_control::install(&ends);
+        step_runner::parts parts;
+        parts.route_in = -1;
+        step_runner(c.steps, parts).run();
+        process_control::install(nullptr);
+        EXPECT_EQ(ends.codes, std::vector<int>{c.exit_code});
+        ASSERT_EQ(ends.logs.size(), 1u);
+        EXPECT_NE(ends.logs[0].find("meter: the program ends; 2 times, not logged, since the last line\n"),
+                  std::string::npos)
+            << ends.logs[0];
     }
 }
 

@@ -22,6 +22,7 @@
 #include "form/shell/panel_base.h"
 #include "foundation/app_paths.h"
 #include "foundation/device_info.h"
+#include "foundation/log_limiter.h"
 #include "foundation/logger.h"
 #include "gps/gps_manager.h"
 #include "gps/manual_fix_source.h"
@@ -165,7 +166,7 @@ TEST(main_window, LogsKeysUnknownMessagesAndAnEmptyPaintThatStillCountsAsActivit
         << log.substr(last_paint);
 }
 
-TEST(main_window, ClosingEndsTheProcessWithZeroAfterFlushingTheTrack) {
+TEST(main_window, ClosingEndsTheProcessWithZeroAfterFlushingTheTrackAndTellingTheLinesHeldBack) {
     struct close_case {
         const char* how;
         int signal_number; // 0: the window is closed
@@ -184,6 +185,10 @@ TEST(main_window, ClosingEndsTheProcessWithZeroAfterFlushingTheTrack) {
             fix.latitude = 55.7;
             fix.longitude = 37.6;
             controller_::controller::instance()->on_gps_position(fix); // a point the recorder holds
+            // Two times held back by a log limiter: the end tells them.
+            log_limiter held(60000, L"meter", L"times, not logged,");
+            held.happened();
+            held.happened();
             log(logger::info, L"closing now");
             if (k.signal_number == 0) {
                 headless::close_window();
@@ -205,6 +210,9 @@ TEST(main_window, ClosingEndsTheProcessWithZeroAfterFlushingTheTrack) {
         ASSERT_NE(closing, std::string::npos);
         EXPECT_EQ(log.find("WM_CLOSE", closing), std::string::npos);
         EXPECT_EQ(log.find("default:16", closing), std::string::npos);
+        EXPECT_NE(log.find("meter: the program ends; 2 times, not logged, since the last line\n", closing),
+                  std::string::npos)
+            << log.substr(closing);
         bool track = false;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
             track = track || entry.path().extension() == ".trk";

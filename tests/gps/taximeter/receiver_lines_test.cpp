@@ -1,6 +1,6 @@
 // The taximeter's lines about a misbehaving receiver: each kind at most once a minute, the times held back told
-// within their own ride (by the next line of the kind, or at the ride's end at the latest), and a new ride
-// counting afresh. One table over every kind.
+// within their own ride (by the next line of the kind, or at the ride's end at the latest, or as the program ends
+// mid-ride), and a new ride counting afresh. One table over every kind.
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -109,6 +109,26 @@ TEST_P(receiver_lines_test, at_most_once_a_minute_and_told_within_the_ride) {
         meter.stop();
         EXPECT_EQ(count_of(log.text(), "since the last line"), 3u) << log.text();
     }
+}
+
+TEST_P(receiver_lines_test, the_times_held_back_mid_ride_are_told_as_the_program_ends) {
+    const line_kind& kind = GetParam();
+    const std::string ends =
+        std::string("taximeter: the program ends; 2 ") + kind.ended + ", not logged, since the last line\n";
+    zel::test::log_capture log;
+    taximeter meter;
+    start(meter, trial_tariff, L"A1");
+    // A line at the first time, the two after it held back within the minute; the program ends mid-ride.
+    play(meter, drive(60, {10, 20, 30}));
+    EXPECT_EQ(count_of(log.text(), kind.line), 1u) << log.text();
+    log_limiter::close_all();
+    const std::string ended = log.text();
+    EXPECT_EQ(count_of(ended, ends), 1u) << ended;
+    EXPECT_EQ(count_of(ended, "the program ends"), 1u) << ended;
+    // Told once: neither a second end nor the ride's end tells them again.
+    log_limiter::close_all();
+    meter.stop();
+    EXPECT_EQ(count_of(log.text(), "since the last line"), 1u) << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, receiver_lines_test, ::testing::ValuesIn(kinds),

@@ -1,14 +1,16 @@
 // The taximeter's threads as the program runs them: the GPS thread steps and writes the dump, the UI thread
 // reads the figures and prices bills from the dump, the packet thread stops the ride. A stop never waits for
-// a dump write, and no dump of a stopped ride is left behind. scripts/test also runs this under
-// ThreadSanitizer.
+// a dump write, and no dump of a stopped ride is left behind; the program's end, on yet another thread, tells the
+// lines held back. scripts/test also runs this under ThreadSanitizer.
 #include "gps/taximeter/tax_dump.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -159,6 +161,56 @@ TEST_F(taximeter_test, readers_steps_dump_writes_and_stops_on_their_own_threads)
         ui.join();
         EXPECT_FALSE(std::filesystem::exists(dump_file::path())) << "round " << round;
     }
+}
+
+// How many times part comes in text.
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+// The sum of the counts that follow part in text ("<part>N ...").
+size_t told_after(const std::string& text, const std::string& part) {
+    size_t sum = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        sum += std::stoul(text.substr(at + part.size()));
+    }
+    return sum;
+}
+
+TEST_F(taximeter_test, the_program_ends_while_the_gps_thread_drops_fixes_and_none_is_lost) {
+    const tariff_params tariff = make_tariff(by_distance);
+    zel::test::log_capture log;
+    taximeter meter;
+    meter.set_tariff(&tariff);
+    set_time(1);
+    meter.start(L"A1");
+    constexpr size_t dropped = 500;
+    std::atomic<bool> done{false};
+    // The clock stands: the first fix is logged, every other one held back until an end tells it.
+    std::thread gps([&] {
+        for (size_t i = 0; i < dropped; ++i) {
+            meter.on_location(location_at(std::numeric_limits<double>::quiet_NaN(), 36, 5, ride_start_ms + 1000));
+        }
+        done = true;
+    });
+    // Ends of the program on another thread, taximeters made and gone on the way.
+    while (!done) {
+        log_limiter::close_all();
+        taximeter bill;
+    }
+    gps.join();
+    log_limiter::close_all();
+    meter.stop();
+    const std::string text = log.text();
+    // None lost, none told twice but the first, when an end came while its line was being logged.
+    EXPECT_EQ(count_of(text, "location dropped, not a number"), 1u) << text;
+    const size_t told = 1 + told_after(text, "taximeter: the program ends; ");
+    EXPECT_GE(told, dropped) << text;
+    EXPECT_LE(told, dropped + 1) << text;
+    EXPECT_EQ(told_after(text, "taximeter: the ride ends; "), 0u) << text;
 }
 
 } // namespace
