@@ -40,6 +40,13 @@ std::string sparse_log() {
     return log;
 }
 
+// One second from a receiver whose RMC has its speed empty; replayed as the same second again and again, it gives
+// gpsd no second position to work a speed out of.
+std::string empty_speed_log() {
+    return nmea_line("GPRMC,120000.00,A,5545.1234,N,03737.5678,E,,,150624,,,A") +
+           nmea_line("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.5,M,14.0,M,,");
+}
+
 constexpr uint64_t log_start_ms = 1718452800000ULL; // 2024-06-15 12:00:00 UTC
 
 class gpsd_source : public ::testing::Test {
@@ -102,6 +109,36 @@ TEST_F(gpsd_source, unknown_values_get_the_defaults) {
     EXPECT_FLOAT_EQ(fix.hdop, 50.0f);
     EXPECT_EQ(fix.altitude, 0.0);
     EXPECT_NEAR(fix.speed, 37.04, 0.01);
+}
+
+// A report without a speed is still a fix at its position, one that says it has no speed.
+TEST_F(gpsd_source, a_reading_reports_a_speed_only_when_gpsd_has_one) {
+    struct speed_case {
+        const char* receiver;
+        std::string log;
+        bool speed_reported;
+        double speed_kmh;
+    };
+    const std::vector<speed_case> cases = {
+        {"RMC with the speed", full_log(), true, 18.52},
+        {"no RMC", test::receiver_sentences_without_speed(), false, 0.0},
+        {"RMC with the speed empty", empty_speed_log(), false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        gpsfake gpsd(c.log);
+        GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
+        open(api);
+        const gps_fix fix = timed_reading(api);
+        EXPECT_EQ(fix.valid, 1);
+        EXPECT_NEAR(fix.latitude, 55.752056667, 1e-8);
+        EXPECT_NEAR(fix.longitude, 37.626130000, 1e-8);
+        EXPECT_GE(fix.gps_time, log_start_ms);
+        EXPECT_LT(fix.gps_time, log_start_ms + 5000);
+        EXPECT_EQ(fix.fix, 1);
+        EXPECT_EQ(fix.speed_reported, c.speed_reported);
+        EXPECT_NEAR(fix.speed, c.speed_kmh, 0.01);
+    }
 }
 
 TEST_F(gpsd_source, a_gpsd_that_died_leaves_no_fix) {
