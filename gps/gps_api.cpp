@@ -146,11 +146,14 @@ bool GpsAPI::get_position(gps_fix& fix) {
         return true;
     }
     fix.valid = 1;
-    // A reading needs its time and position; without them it stands at 0,0 with no precision.
-    if (r.time_seconds <= 0 || !std::isfinite(r.latitude) || !std::isfinite(r.longitude)) {
+    // A reading needs a finite position and either its time or a 2-D or 3-D fix; without them it stands at 0,0
+    // with no precision. A receiver that sends GGA alone gives gpsd no date and so no time: its fix has GPS time 0,
+    // as a serial receiver's has (the location's time is the device clock's).
+    const bool timed = r.time_seconds > 0;
+    if (!std::isfinite(r.latitude) || !std::isfinite(r.longitude) || (!timed && r.mode < MODE_2D)) {
         return true;
     }
-    fix.gps_time = static_cast<uint64_t>(r.time_seconds) * 1000;
+    fix.gps_time = timed ? static_cast<uint64_t>(r.time_seconds) * 1000 : 0;
     fix.longitude = r.longitude;
     fix.latitude = r.latitude;
     fix.altitude = finite_or_zero(r.altitude_msl);

@@ -62,12 +62,12 @@ protected:
         ASSERT_TRUE(api.open()) << "gpsd did not start";
     }
 
-    // Waits for a reading with the log's time in it.
-    static gps_fix timed_reading(GpsAPI& api) {
+    // Waits for a reading at a position, with the log's time in it unless the log gives gpsd none.
+    static gps_fix position_reading(GpsAPI& api, bool timed = true) {
         gps_fix fix;
         EXPECT_TRUE(eventually([&] {
             api.get_position(fix);
-            return fix.valid && fix.gps_time != 0;
+            return fix.valid && fix.latitude != 0.0 && (!timed || fix.gps_time != 0);
         }));
         return fix;
     }
@@ -79,7 +79,7 @@ TEST_F(gpsd_source, maps_gpsd_reports_to_the_reading) {
     open(api);
     gps_fix fix;
     ASSERT_TRUE(eventually([&] {
-        fix = timed_reading(api);
+        fix = position_reading(api);
         // The sky report and a whole epoch (the first report of all may come before the altitude) are in.
         return fix.satellites == 8 && fix.altitude != 0.0;
     }));
@@ -102,7 +102,7 @@ TEST_F(gpsd_source, unknown_values_get_the_defaults) {
     gpsfake gpsd(sparse_log());
     GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
     open(api);
-    const gps_fix fix = timed_reading(api);
+    const gps_fix fix = position_reading(api);
     EXPECT_NEAR(fix.latitude, -55.752056667, 1e-8);
     EXPECT_NEAR(fix.longitude, -37.626130000, 1e-8);
     EXPECT_FLOAT_EQ(fix.pdop, 50.0f);
@@ -111,30 +111,37 @@ TEST_F(gpsd_source, unknown_values_get_the_defaults) {
     EXPECT_NEAR(fix.speed, 37.04, 0.01);
 }
 
-// A report without a speed is still a fix at its position, one that says it has no speed.
+// A report without a speed is still a fix at its position, one that says it has no speed; one without a time as
+// well, with GPS time 0 as the serial receiver gives.
 TEST_F(gpsd_source, a_reading_reports_a_speed_only_when_gpsd_has_one) {
     struct speed_case {
         const char* receiver;
         std::string log;
+        bool timed; // gpsd reports the time
         bool speed_reported;
         double speed_kmh;
     };
     const std::vector<speed_case> cases = {
-        {"RMC with the speed", full_log(), true, 18.52},
-        {"no RMC", test::receiver_sentences_without_speed(), false, 0.0},
-        {"RMC with the speed empty", empty_speed_log(), false, 0.0},
+        {"RMC with the speed", full_log(), true, true, 18.52},
+        {"no RMC", test::receiver_sentences_without_speed(), true, false, 0.0},
+        {"RMC with the speed empty", empty_speed_log(), true, false, 0.0},
+        {"GGA alone", test::receiver_sentences_gga_alone(), false, false, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.receiver);
         gpsfake gpsd(c.log);
         GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
         open(api);
-        const gps_fix fix = timed_reading(api);
+        const gps_fix fix = position_reading(api, c.timed);
         EXPECT_EQ(fix.valid, 1);
         EXPECT_NEAR(fix.latitude, 55.752056667, 1e-8);
         EXPECT_NEAR(fix.longitude, 37.626130000, 1e-8);
-        EXPECT_GE(fix.gps_time, log_start_ms);
-        EXPECT_LT(fix.gps_time, log_start_ms + 5000);
+        if (c.timed) {
+            EXPECT_GE(fix.gps_time, log_start_ms);
+            EXPECT_LT(fix.gps_time, log_start_ms + 5000);
+        } else {
+            EXPECT_EQ(fix.gps_time, 0u);
+        }
         EXPECT_EQ(fix.fix, 1);
         EXPECT_EQ(fix.speed_reported, c.speed_reported);
         EXPECT_NEAR(fix.speed, c.speed_kmh, 0.01);
@@ -146,7 +153,7 @@ TEST_F(gpsd_source, a_gpsd_that_died_leaves_no_fix) {
     gpsfake gpsd(full_log());
     GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
     open(api);
-    timed_reading(api);
+    position_reading(api);
     gpsd.stop();
     gps_fix fix;
     EXPECT_TRUE(eventually([&] {
