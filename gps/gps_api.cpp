@@ -103,6 +103,9 @@ void GpsAPI::reader_thread() {
         if (!::gps_waiting(data_.get(), poll_us)) {
             continue;
         }
+        // libgps keeps the last position report's flags set through sky and device reports: left so, they would
+        // have take_report take that position again, as fresh, after each of them.
+        data_->set = 0;
         if (::gps_read(data_.get(), nullptr, 0) < 0) {
             log(logger::warning, L"GPS: lost the connection to gpsd");
             disconnect();
