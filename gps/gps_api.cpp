@@ -103,6 +103,9 @@ void GpsAPI::reader_thread() {
         if (!::gps_waiting(data_.get(), poll_us)) {
             continue;
         }
+        // libgps keeps the last position report's flags set through sky and device reports: left so, they would
+        // have take_report take that position again, as fresh, after each of them.
+        data_->set = 0;
         if (::gps_read(data_.get(), nullptr, 0) < 0) {
             log(logger::warning, L"GPS: lost the connection to gpsd");
             disconnect();
@@ -123,7 +126,9 @@ void GpsAPI::take_report() {
         latest_.latitude = data.fix.latitude;
         latest_.longitude = data.fix.longitude;
         latest_.altitude_msl = data.fix.altMSL;
-        latest_.speed_ms = data.fix.speed;
+        // A speed only when the report says it set one: the field alone is no proof, and a libgps that did not
+        // clear it would hand an earlier report's speed on to one without.
+        latest_.speed_ms = (data.set & SPEED_SET) ? data.fix.speed : std::numeric_limits<double>::quiet_NaN();
     }
     if (data.set & SATELLITE_SET) {
         latest_.satellites_used = data.satellites_used;
@@ -144,19 +149,23 @@ bool GpsAPI::get_position(gps_fix& fix) {
         return true;
     }
     fix.valid = 1;
-    // A reading needs its time, position and speed; without them it stands at 0,0 with no precision.
-    if (r.time_seconds <= 0 || !std::isfinite(r.latitude) || !std::isfinite(r.longitude) ||
-        !std::isfinite(r.speed_ms)) {
+    // A reading needs a finite position and either its time or a 2-D or 3-D fix; without them it stands at 0,0
+    // with no precision. A receiver that sends GGA alone gives gpsd no date and so no time: its fix has GPS time 0,
+    // as a serial receiver's has (the location's time is the device clock's).
+    const bool timed = r.time_seconds > 0;
+    if (!std::isfinite(r.latitude) || !std::isfinite(r.longitude) || (!timed && r.mode < MODE_2D)) {
         return true;
     }
-    fix.gps_time = static_cast<uint64_t>(r.time_seconds) * 1000;
+    fix.gps_time = timed ? static_cast<uint64_t>(r.time_seconds) * 1000 : 0;
     fix.longitude = r.longitude;
     fix.latitude = r.latitude;
     fix.altitude = finite_or_zero(r.altitude_msl);
     fix.satellites = r.satellites_used > 0 ? r.satellites_used : 0;
     fix.pdop = dop_or_default(r.pdop);
     fix.hdop = dop_or_default(r.hdop);
-    fix.speed = r.speed_ms * ms_to_kmh;
+    // Without a speed the fix still counts by its position: the taximeter then reads the speed from positions.
+    fix.speed_reported = std::isfinite(r.speed_ms);
+    fix.speed = fix.speed_reported ? r.speed_ms * ms_to_kmh : 0.0;
     fix.fix = r.mode >= MODE_2D;
     fix.fix_3d = r.mode == MODE_3D;
     return true;

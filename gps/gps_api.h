@@ -1,7 +1,9 @@
 // The platform's GPS service: gpsd, reached through libgps. open() connects and starts a reader thread that
 // keeps gpsd's latest position (TPV) and sky (SKY) reports; get_position() turns them into a reading as the
 // device's poll asks for it. A lost gpsd is reconnected every gpsd_retry; meanwhile, and whenever no position
-// report came for fix_max_age_ms, the reading is not valid.
+// report came for fix_max_age_ms, the reading is not valid. A report with a position but no speed (a receiver
+// that sends no RMC) gives a fix with speed_reported false; one with a 2-D or 3-D fix but no time (GGA alone,
+// without a date from RMC or ZDA) a fix with GPS time 0.
 //
 // gpsd is found at localhost, port 2947, unless MORVIK_GPSD says "host:port" (or "[v6 address]:port").
 #pragma once
@@ -52,7 +54,7 @@ private:
         double latitude = 0.0;
         double longitude = 0.0;
         double altitude_msl = 0.0;
-        double speed_ms = 0.0; // metres per second
+        double speed_ms = 0.0; // metres per second; NaN when the report had none
         int satellites_used = 0;
         double pdop = std::numeric_limits<double>::quiet_NaN();
         double hdop = std::numeric_limits<double>::quiet_NaN();

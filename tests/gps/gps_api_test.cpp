@@ -1,4 +1,5 @@
-// The gpsd source against a real gpsd: gpsfake replays an NMEA log written here on a free loopback port.
+// The gpsd source against a real gpsd: gpsfake replays an NMEA log written here on a free loopback port. Where
+// the order of gpsd's reports matters, the test writes them itself to a listener on a free loopback port.
 #include "foundation/manual_clock.h"
 #include "gps/gps_api.h"
 #include "gps/gps_device.h"
@@ -7,6 +8,11 @@
 #include "tools/gps_receiver/nmea_pty.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zel::gps {
 namespace {
@@ -40,6 +46,13 @@ std::string sparse_log() {
     return log;
 }
 
+// One second from a receiver whose RMC has its speed empty; replayed as the same second again and again, it gives
+// gpsd no second position to work a speed out of.
+std::string empty_speed_log() {
+    return nmea_line("GPRMC,120000.00,A,5545.1234,N,03737.5678,E,,,150624,,,A") +
+           nmea_line("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.5,M,14.0,M,,");
+}
+
 constexpr uint64_t log_start_ms = 1718452800000ULL; // 2024-06-15 12:00:00 UTC
 
 class gpsd_source : public ::testing::Test {
@@ -55,12 +68,12 @@ protected:
         ASSERT_TRUE(api.open()) << "gpsd did not start";
     }
 
-    // Waits for a reading with the log's time in it.
-    static gps_fix timed_reading(GpsAPI& api) {
+    // Waits for a reading at a position, with the log's time in it unless the log gives gpsd none.
+    static gps_fix position_reading(GpsAPI& api, bool timed = true) {
         gps_fix fix;
         EXPECT_TRUE(eventually([&] {
             api.get_position(fix);
-            return fix.valid && fix.gps_time != 0;
+            return fix.valid && fix.latitude != 0.0 && (!timed || fix.gps_time != 0);
         }));
         return fix;
     }
@@ -72,7 +85,7 @@ TEST_F(gpsd_source, maps_gpsd_reports_to_the_reading) {
     open(api);
     gps_fix fix;
     ASSERT_TRUE(eventually([&] {
-        fix = timed_reading(api);
+        fix = position_reading(api);
         // The sky report and a whole epoch (the first report of all may come before the altitude) are in.
         return fix.satellites == 8 && fix.altitude != 0.0;
     }));
@@ -95,7 +108,7 @@ TEST_F(gpsd_source, unknown_values_get_the_defaults) {
     gpsfake gpsd(sparse_log());
     GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
     open(api);
-    const gps_fix fix = timed_reading(api);
+    const gps_fix fix = position_reading(api);
     EXPECT_NEAR(fix.latitude, -55.752056667, 1e-8);
     EXPECT_NEAR(fix.longitude, -37.626130000, 1e-8);
     EXPECT_FLOAT_EQ(fix.pdop, 50.0f);
@@ -104,12 +117,49 @@ TEST_F(gpsd_source, unknown_values_get_the_defaults) {
     EXPECT_NEAR(fix.speed, 37.04, 0.01);
 }
 
+// A report without a speed is still a fix at its position, one that says it has no speed; one without a time as
+// well, with GPS time 0 as the serial receiver gives.
+TEST_F(gpsd_source, a_reading_reports_a_speed_only_when_gpsd_has_one) {
+    struct speed_case {
+        const char* receiver;
+        std::string log;
+        bool timed; // gpsd reports the time
+        bool speed_reported;
+        double speed_kmh;
+    };
+    const std::vector<speed_case> cases = {
+        {"RMC with the speed", full_log(), true, true, 18.52},
+        {"no RMC", test::receiver_sentences_without_speed(), true, false, 0.0},
+        {"RMC with the speed empty", empty_speed_log(), true, false, 0.0},
+        {"GGA alone", test::receiver_sentences_gga_alone(), false, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        gpsfake gpsd(c.log);
+        GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
+        open(api);
+        const gps_fix fix = position_reading(api, c.timed);
+        EXPECT_EQ(fix.valid, 1);
+        EXPECT_NEAR(fix.latitude, 55.752056667, 1e-8);
+        EXPECT_NEAR(fix.longitude, 37.626130000, 1e-8);
+        if (c.timed) {
+            EXPECT_GE(fix.gps_time, log_start_ms);
+            EXPECT_LT(fix.gps_time, log_start_ms + 5000);
+        } else {
+            EXPECT_EQ(fix.gps_time, 0u);
+        }
+        EXPECT_EQ(fix.fix, 1);
+        EXPECT_EQ(fix.speed_reported, c.speed_reported);
+        EXPECT_NEAR(fix.speed, c.speed_kmh, 0.01);
+    }
+}
+
 TEST_F(gpsd_source, a_gpsd_that_died_leaves_no_fix) {
     manual_clock clock;
     gpsfake gpsd(full_log());
     GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
     open(api);
-    timed_reading(api);
+    position_reading(api);
     gpsd.stop();
     gps_fix fix;
     EXPECT_TRUE(eventually([&] {
@@ -117,6 +167,85 @@ TEST_F(gpsd_source, a_gpsd_that_died_leaves_no_fix) {
         api.get_position(fix);
         return fix.valid == 0;
     }));
+}
+
+// gpsd's end of the connection as libgps reads it, each report written by the test: a listener on a free loopback
+// port for the source's one connection.
+class gpsd_reports {
+public:
+    gpsd_reports() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            ADD_FAILURE() << "no loopback listener";
+        }
+        port_ = std::to_string(ntohs(address.sin_port));
+    }
+    ~gpsd_reports() {
+        if (client_ >= 0) {
+            ::close(client_);
+        }
+        ::close(listener_);
+    }
+    gpsd_reports(const gpsd_reports&) = delete;
+    gpsd_reports& operator=(const gpsd_reports&) = delete;
+
+    const std::string& port() const {
+        return port_;
+    }
+    // Sends reports, one JSON object a line, on the connection the source made when it opened.
+    void send(const std::string& reports) {
+        if (client_ < 0) {
+            client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        EXPECT_EQ(::send(client_, reports.data(), reports.size(), MSG_NOSIGNAL), static_cast<ssize_t>(reports.size()));
+    }
+
+private:
+    int listener_ = -1;
+    int client_ = -1;
+    std::string port_;
+};
+
+std::string position_report() {
+    return R"({"class":"TPV","device":"/dev/ttyUSB0","mode":3,"time":"2024-06-15T12:00:00.000Z",)"
+           R"("lat":55.752056667,"lon":37.626130000,"altMSL":150.5,"speed":5.144})"
+           "\n";
+}
+
+std::string sky_report(const std::string& pdop) {
+    return R"({"class":"SKY","device":"/dev/ttyUSB0","hdop":0.9,"pdop":)" + pdop +
+           R"(,"satellites":[{"PRN":1,"el":40.0,"az":83.0,"ss":46.0,"used":true}]})"
+           "\n";
+}
+
+// Sky reports keep coming from a receiver that sends no more positions: the reading must still go stale.
+TEST(gpsd_reports_age, only_a_position_report_makes_the_reading_fresh) {
+    manual_clock clock;
+    gpsd_reports gpsd;
+    GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
+    ASSERT_TRUE(api.open());
+    gps_fix fix;
+    // The sky report's PDOP in the reading shows that every report sent before it has been taken.
+    auto wait_for_pdop = [&](float pdop) {
+        EXPECT_TRUE(eventually([&] {
+            api.get_position(fix);
+            return fix.valid && fix.pdop == pdop;
+        }));
+    };
+    gpsd.send(position_report() + sky_report("1.8"));
+    wait_for_pdop(1.8f);
+    const uint32_t step_ms = fix_max_age_ms * 3 / 5; // one step is younger than the maximum age, two are older
+    clock.advance_ms(step_ms);
+    gpsd.send(sky_report("2.5"));
+    wait_for_pdop(2.5f);
+    clock.advance_ms(step_ms);
+    api.get_position(fix);
+    EXPECT_EQ(fix.valid, 0);
 }
 
 TEST_F(gpsd_source, detection_prefers_gpsd_and_caches_it) {

@@ -213,6 +213,32 @@ TEST(gps_manager, refresh_thread_starts_once_and_delivers) {
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
+// The GPS service over the program's own device, refreshed every 5 ms, keeping what its subscriber got last.
+struct device_service {
+    std::mutex lock; // before the service, which ends its refresh thread when it goes
+    location latest;
+    gps_manager service;
+
+    device_service(const gps_timing& timing, gpsd_endpoint endpoint)
+        : service(std::make_unique<gps_device>(timing, std::move(endpoint)),
+                  gps_manager::options{std::chrono::milliseconds(5), true}) {
+        service.subscribe([this](const location& l) {
+            std::lock_guard guard(lock);
+            latest = l;
+        });
+    }
+    // A delivered location that passes the test, or the last one seen when none did in time.
+    template <typename Test> location wait_for(Test test) {
+        location seen;
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard guard(lock);
+            seen = latest;
+            return test(seen);
+        }));
+        return seen;
+    }
+};
+
 TEST(gps_manager, fixes_from_a_serial_receiver_reach_the_subscribers) {
     const test::temp_app_folder folder;
     nmea_tools::nmea_pty receiver(4800);
@@ -224,19 +250,8 @@ TEST(gps_manager, fixes_from_a_serial_receiver_reach_the_subscribers) {
     timing.poll_period = std::chrono::milliseconds(5);
     timing.port_settle = std::chrono::milliseconds(5);
     timing.read_pause = std::chrono::milliseconds(1);
-    std::mutex lock; // before the service, which ends its refresh thread when it goes
-    location latest;
-    gps_manager service(std::make_unique<gps_device>(timing, gpsd_endpoint{"127.0.0.1", test::free_port()}),
-                        gps_manager::options{std::chrono::milliseconds(5), true});
-    service.subscribe([&](const location& l) {
-        std::lock_guard guard(lock);
-        latest = l;
-    });
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard guard(lock);
-        return latest.accuracy < 2.0f;
-    }));
-    std::lock_guard guard(lock);
+    device_service gps(timing, gpsd_endpoint{"127.0.0.1", test::free_port()});
+    const location latest = gps.wait_for([](const location& l) { return l.accuracy < 2.0f; });
     EXPECT_FLOAT_EQ(latest.accuracy, 1.8f);
     EXPECT_NEAR(latest.latitude, 55.752056666, 1e-8);
     EXPECT_NEAR(latest.longitude, 37.626130000, 1e-8);
@@ -244,6 +259,44 @@ TEST(gps_manager, fixes_from_a_serial_receiver_reach_the_subscribers) {
     EXPECT_EQ(latest.satellites, 8);
     EXPECT_EQ(latest.gps_time, 0u);
     EXPECT_EQ(folder.read("cache/gps"), "COM1:4800");
+}
+
+// The taximeter reads the speed from the positions of such fixes, as it does a serial receiver's without speed. A
+// receiver that sends GGA alone gives gpsd no date, so no time: its fixes have GPS time 0, as a serial receiver's.
+TEST(gps_manager, fixes_from_gpsd_without_a_speed_reach_the_subscribers) {
+    const std::string missing = test::gpsfake::missing();
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    struct receiver_case {
+        const char* receiver;
+        std::string sentences;
+        uint64_t gps_time;
+        float accuracy; // the PDOP of its GSA, 50 without one
+    };
+    const std::vector<receiver_case> cases = {
+        {"GGA and ZDA", test::receiver_sentences_without_speed(), 1718452800000ULL, 50.0f},
+        {"GGA alone", test::receiver_sentences_gga_alone(), 0, 1.8f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        const test::temp_app_folder folder;
+        const test::com_ports ports({});
+        test::gpsfake gpsd(c.sentences);
+        gps_timing timing;
+        timing.poll_period = std::chrono::milliseconds(5);
+        device_service gps(timing, gpsd_endpoint{"127.0.0.1", gpsd.port()});
+        const location latest = gps.wait_for([&](const location& l) {
+            return l.latitude != 0.0 && l.gps_time == c.gps_time && l.accuracy == c.accuracy;
+        });
+        EXPECT_NEAR(latest.latitude, 55.752056666, 1e-8);
+        EXPECT_NEAR(latest.longitude, 37.626130000, 1e-8);
+        EXPECT_EQ(latest.gps_time, c.gps_time);
+        EXPECT_FLOAT_EQ(latest.accuracy, c.accuracy);
+        EXPECT_FALSE(latest.speed_reported);
+        EXPECT_EQ(latest.speed, 0.0f);
+        EXPECT_EQ(folder.read("cache/gps"), "GPSAPI");
+    }
 }
 
 TEST(gps_manager, an_installed_service_replaces_the_programs_own) {

@@ -50,6 +50,18 @@ std::string receiver_sentences() {
            nmea_tools::nmea_line("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5");
 }
 
+std::string receiver_sentences_without_speed() {
+    return nmea_tools::nmea_line("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.5,M,14.0,M,,") +
+           nmea_tools::nmea_line("GPZDA,120000.00,15,06,2024,00,00");
+}
+
+std::string receiver_sentences_gga_alone() {
+    return nmea_tools::nmea_line("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.5,M,14.0,M,,") +
+           nmea_tools::nmea_line("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.5") +
+           nmea_tools::nmea_line("GPGSV,2,1,08,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45") +
+           nmea_tools::nmea_line("GPGSV,2,2,08,05,40,083,46,06,17,308,41,07,07,344,39,08,22,228,45");
+}
+
 gps::gps_timing fast_timing() {
     gps::gps_timing timing;
     timing.poll_period = std::chrono::milliseconds(10);

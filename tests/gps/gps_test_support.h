@@ -14,6 +14,13 @@ namespace zel::gps::test {
 // A receiver's sentences for one second: RMC, GGA and GSA at 55.7520567 N 37.6261300 E, 10 knots, 8 satellites,
 // PDOP 1.8, HDOP 0.9, altitude 150.5 m.
 std::string receiver_sentences();
+// The same second from a receiver that sends no RMC, and so no speed: GGA, and ZDA for the date (without a date
+// gpsd reports no time). gpsfake replays it as the same second again and again, so gpsd has no second position
+// to work a speed out of either.
+std::string receiver_sentences_without_speed();
+// The same second from a receiver that sends neither RMC nor ZDA: GGA is its only sentence with a position or a
+// time, so gpsd, without a date, reports no time at all. GSA and GSV (PDOP 1.8, 8 satellites) give the sky.
+std::string receiver_sentences_gga_alone();
 
 // Waits short enough for a port search to run in a second or two.
 gps::gps_timing fast_timing();
