@@ -186,6 +186,7 @@ void taximeter::reset() {
     leash_kmh_.reset();
     leash_time_ = 0;
     contradicted_fixes_ = 0;
+    fast_fixes_ = 0;
     dump_synced_points_ = 0;
     restored_points_.reset();
     {
@@ -272,11 +273,14 @@ void taximeter::on_location(const location& fix) {
             // 20 km/h is fixed, not the tariff's speed limit. A speed read from positions counts only when they
             // tell it from fixes since the waiting began: before that it is the motion the car stopped from (the
             // positions' speed lags a stop), or one stretch of a standing receiver's scatter.
+            // Positions read a drive off the stand at drive_off_fixes fixes running, none of them at a place the
+            // receiver settled at after a jump: a receiver that scatters tens of metres reads a speed now and then.
             const bool speed_counts =
                 taken.speed_reported || (taken.speed_told_since != 0 && taken.speed_told_since >= downtime_begin_);
-            // The place the receiver settled at after a jump is no car that drove off.
-            if (downtime_open_ && !taken.settled &&
-                ((speed_counts && taken.speed > 20.0f) || geo_distance(downtime_start_point_, taken) > 300.0)) {
+            const bool fast = !taken.settled && speed_counts && taken.speed > 20.0f;
+            fast_fixes_ = fast ? fast_fixes_ + 1 : 0;
+            const bool drove_off = fast && (taken.speed_reported || fast_fixes_ >= drive_off_fixes);
+            if (downtime_open_ && !taken.settled && (drove_off || geo_distance(downtime_start_point_, taken) > 300.0)) {
                 end_downtime();
             }
         }
@@ -357,7 +361,8 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     if (kmh && leash_kmh_ && point.delivery_time >= leash_time_ && point.delivery_time - leash_time_ <= leash_gap_ms) {
         // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
         // moment, either way no less than the car drove.
-        driven_m_ += std::max(*kmh, *leash_kmh_) / 3.6 * static_cast<double>(point.delivery_time - leash_time_) / 1000.0;
+        driven_m_ +=
+            std::max(*kmh, *leash_kmh_) / 3.6 * static_cast<double>(point.delivery_time - leash_time_) / 1000.0;
     } else {
         driven_m_ = std::numeric_limits<double>::infinity();
     }
@@ -868,6 +873,7 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     driven_m_ = std::numeric_limits<double>::infinity();
     leash_kmh_.reset();
     contradicted_fixes_ = 0;
+    fast_fixes_ = 0;
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the
     // whole ride under this lock.
     dump_synced_points_ = points.size();

@@ -179,6 +179,8 @@ private:
     // and a half times the speed reported and half contradiction_kmh.
     static constexpr float contradiction_kmh = 10.0f;
     static constexpr size_t contradiction_fixes = 8;
+    // A speed read from positions ends the waiting when it is past 20 km/h at this many fixes running.
+    static constexpr size_t drive_off_fixes = 4;
     static bool contradicted(const taximeter_point& point);
     // A fix that reports its speed, whose positions tell a speed that does not contradict it, moves the ride's place
     // no further from the last kept point than the speeds reported since drove (the positions' own where they
@@ -283,6 +285,7 @@ private:
     double driven_m_ = std::numeric_limits<double>::infinity();
     std::optional<double> leash_kmh_;
     uint64_t leash_time_ = 0;
+    size_t fast_fixes_ = 0; // the last fixes taken in whose speed, read since the waiting began, is past 20 km/h
     size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
     // ride's end (reset).

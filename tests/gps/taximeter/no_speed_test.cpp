@@ -386,7 +386,9 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
             << both;
     }
     EXPECT_EQ(without.in_downtime, reported.in_downtime) << both;
-    EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 5.0) << both;
+    // Positions end the waiting once they read the drive past 20 km/h at four fixes running: some seconds after a
+    // reported speed does.
+    EXPECT_NEAR(static_cast<double>(without.downtime_s), static_cast<double>(reported.downtime_s), 9.0) << both;
     RecordProperty("figures", both);
 }
 

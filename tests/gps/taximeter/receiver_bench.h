@@ -297,8 +297,8 @@ inline ride received(const route& r, const receiver& model, uint32_t seed) {
         case error_kind::drift:
             if (stands) {
                 const auto [north, east] = random.ring(0.5, 1.5);
-                stand_error = stood ? std::pair{stand_error.first + north, stand_error.second + east}
-                                    : std::pair{north, east};
+                stand_error =
+                    stood ? std::pair{stand_error.first + north, stand_error.second + east} : std::pair{north, east};
                 error = stand_error;
             }
             break;

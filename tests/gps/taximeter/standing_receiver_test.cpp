@@ -12,7 +12,9 @@
 namespace zel::gps::testing {
 namespace {
 
-constexpr int rides = 200;
+// A standing receiver plays 1,000 seeded rides (it must end no waiting in any); a drive-off 200.
+constexpr int standing_rides = 1000;
+constexpr int drive_off_rides = 200;
 constexpr int64_t stand_s = 30;
 constexpr int64_t declared_s = 10;
 constexpr int64_t after_s = 60;
@@ -84,11 +86,13 @@ ride ride_of(const model& m, uint32_t seed) {
 
 // A held place shows the drive-off at once; a scattering one once the fixes after it lie clearly beyond both the
 // stand's scatter and their own about the curve of an accelerating car.
-const stand_model stands[] = {{"held", 0.0, 6.0, 3.0},
-                              {"0_3_m", 0.3, 6.31, 3.96},
-                              {"1_m", 1.0, 8.54, 6.26},
-                              {"2_m", 2.0, 8.91, 7.69},
-                              {"3_m", 3.0, 10.05, 8.59}};
+// The positions' speed must be past 20 km/h at four fixes running, and a drive-off the receiver shows as a jump it
+// settled after is read from the new place alone: three to four seconds after the car could be told driving off.
+const stand_model stands[] = {{"held", 0.0, 9.0, 6.0},
+                              {"0_3_m", 0.3, 9.31, 7.06},
+                              {"1_m", 1.0, 11.55, 9.47},
+                              {"2_m", 2.0, 11.97, 11.26},
+                              {"3_m", 3.0, 13.38, 12.49}};
 
 std::vector<model> models() {
     const after_model standing[] = {
@@ -118,9 +122,11 @@ TEST_P(standing_receiver_test, a_standing_receiver_ends_no_waiting_and_a_drive_o
     const model& m = GetParam();
     int ended = 0;
     double end_s_sum = 0.0;
+    const int rides = m.after.drive_off > 0.0 ? drive_off_rides : standing_rides;
     for (int r = 0; r < rides; ++r) {
         const ride rows = ride_of(m, 1000u + static_cast<uint32_t>(r));
         taximeter meter;
+        meter.set_dump_file_ops(unsynced_);
         start(meter, trial_tariff);
         for (const event& row : rows) {
             play(meter, {row});
@@ -146,6 +152,34 @@ TEST_P(standing_receiver_test, a_standing_receiver_ends_no_waiting_and_a_drive_o
 INSTANTIATE_TEST_SUITE_P(models, standing_receiver_test, ::testing::ValuesIn(models()), [](const auto& info) {
     return std::string(info.param.stand.name) + "_" + info.param.after.name;
 });
+
+// A receiver without speed that scatters each fix 10 to 30 or 20 to 50 m from a car standing three minutes, in a
+// direction of its own: the places it settles at after its jumps end no waiting (they did in 22 of 200 stands).
+TEST_F(taximeter_test, a_wide_scatter_without_speed_ends_no_waiting) {
+    struct ring {
+        double min_m, max_m;
+    };
+    for (const ring r : {ring{10, 30}, ring{20, 50}}) {
+        int ended = 0;
+        for (uint32_t seed = 1; seed <= standing_rides; ++seed) {
+            seeded_noise random(seed);
+            taximeter meter;
+            meter.set_dump_file_ops(unsynced_);
+            start(meter, trial_tariff);
+            for (int64_t t = 1; t <= 180; ++t) {
+                if (t == declared_s) {
+                    play(meter, {action(event::begin_downtime, t)});
+                }
+                const auto [north, east] = random.ring(r.min_m, r.max_m);
+                play(meter, {fix_without_speed(t, north, east)});
+            }
+            ended += meter.in_downtime() ? 0 : 1;
+            meter.stop();
+        }
+        EXPECT_EQ(ended, 0) << r.min_m << " to " << r.max_m << " m: " << ended << " of " << standing_rides
+                            << " stands ended the waiting";
+    }
+}
 
 } // namespace
 } // namespace zel::gps::testing

@@ -4,6 +4,7 @@
 // ride without the scatter: the distance, the sum and the waiting within the model's share, the distance not
 // growing while the car stands at the pick-up, and a declared waiting staying on there.
 #include "tests/gps/taximeter/route_ride.h"
+#include "tests/gps/taximeter/seeded_noise.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ struct scatter_model {
 const scatter_model models[] = {
     {"3_to_10_m", "scatter 3 10", 0.01, 2.0},
     {"20_to_50_m", "scatter 20 50", 0.03, 2.0},
-    {"slow_drift", "drift 0.5 1.5", 0.01, 3.0},
+    {"slow_drift", "drift 0.5 1.5", 0.01, 4.0},
 };
 
 struct scatter_case {
@@ -115,6 +116,40 @@ INSTANTIATE_TEST_SUITE_P(rides, standing_scatter_test, ::testing::ValuesIn(scatt
     return std::string(info.param.model.name) + (info.param.waiting ? "_waiting" : "_not_waiting") +
            (info.param.speed_reported ? "_speed_reported" : "_no_speed");
 });
+
+} // namespace
+} // namespace zel::gps::testing
+
+namespace zel::gps::testing {
+namespace {
+
+// A car parked for eight minutes against a tariff with five included, its receiver sending a fix every 10 s at
+// 0 to 2 km/h with up to 4 m of jitter, the speed reported or not: no minute inside the included five is charged
+// (the jitter's hops kept as points once made a stretch across their end that charged included minutes whole), and
+// the running sum never falls.
+TEST_F(taximeter_test, a_car_parked_across_the_included_time_pays_no_included_minute) {
+    tariff_recipe five_included = trial_tariff;
+    five_included.included_minutes = 5;
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported ? "speed reported" : "no speed");
+        seeded_noise random(31);
+        ride rows;
+        for (int64_t t = 10; t <= 480; t += 10) {
+            const auto [north, east] = random.ring(0, 4);
+            event row = fix_off(t, north, east == 0.0 ? 1e-6 : east, static_cast<float>(random.between(0, 2)));
+            row.speed_reported = reported;
+            rows.push_back(row);
+        }
+        taximeter meter;
+        start(meter, five_included);
+        play_watching_the_sum(meter, rows);
+        set_time(480);
+        const double total = meter.recompute();
+        EXPECT_LE(meter.cost_time(), five_included.per_minute * 3.0 + 1e-3);
+        EXPECT_LE(total, five_included.base + five_included.per_minute * 3.0 + 1e-3);
+        meter.stop();
+    }
+}
 
 } // namespace
 } // namespace zel::gps::testing

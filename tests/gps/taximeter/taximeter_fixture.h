@@ -136,6 +136,35 @@ inline ride operator+(ride a, const event& b) {
     return a;
 }
 
+// The dump written as always but never flushed to the disk: tables of thousands of seeded rides, each writing every
+// sixth second, would wait for the disk more than they compute.
+class unsynced_disk : public dump_file_ops {
+public:
+    int open_for_writing(const std::filesystem::path& file) override {
+        return system().open_for_writing(file);
+    }
+    int open_folder(const std::filesystem::path& folder) override {
+        return system().open_folder(folder);
+    }
+    bool write_all(int fd, const std::string& bytes) override {
+        return system().write_all(fd, bytes);
+    }
+    bool sync(int) override {
+        return true;
+    }
+    bool close(int fd) override {
+        return system().close(fd);
+    }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return system().rename(from, to);
+    }
+
+private:
+    static dump_file_ops& system() {
+        return dump_file_ops::system();
+    }
+};
+
 class taximeter_test : public ::testing::Test {
 protected:
     // Time passes to a second since the ride's start (or goes back there): both clocks move, the wall clock
@@ -232,6 +261,7 @@ protected:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
 
+    unsynced_disk unsynced_; // for tables of many rides: meter.set_dump_file_ops(unsynced_)
     manual_clock clock_{ride_start_ms};
     zel::test::temp_app_folder folder_;
 };
