@@ -187,8 +187,8 @@ private:
     // contradicted them), with leash_share and leash_m to spare: a receiver's positions scatter about a slow car, its
     // Doppler speed does not. Pulls the fix back along its way.
     void hold_to_speed(taximeter_point& point);
-    static constexpr double leash_share = 1.05;
-    static constexpr double leash_m = 1.0;
+    static constexpr double leash_share = 1.02;
+    static constexpr double leash_m = 0.2;
     // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
     // leash is let go until the next kept point.
     static constexpr uint64_t leash_gap_ms = 2000;

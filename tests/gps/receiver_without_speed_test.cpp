@@ -238,7 +238,9 @@ TEST_F(receiver_without_speed, whose_rmc_comes_every_5_s_is_priced_as_the_same_d
                                   " m, waiting " + std::to_string(reported.downtime_s) + " s");
     EXPECT_NEAR(rmc_every_5_s.distance, reported.distance, reported.distance * 0.01);
     EXPECT_NEAR(rmc_every_5_s.total, reported.total, reported.total * 0.01f);
-    EXPECT_NEAR(static_cast<double>(rmc_every_5_s.downtime_s), static_cast<double>(reported.downtime_s), 2.0);
+    // The drive-off ends the waiting at the first RMC past 20 km/h, or once the positions read it at four fixes
+    // running: up to four seconds after a speed reported every second.
+    EXPECT_NEAR(static_cast<double>(rmc_every_5_s.downtime_s), static_cast<double>(reported.downtime_s), 4.0);
 }
 
 // A receiver whose RMC comes every six seconds, less often than its speed stays fresh: the speed goes stale and

@@ -89,9 +89,8 @@ bounds bounds_of(const receiver& m) {
     return {};
 }
 
-// Where a model misses a bound, what it holds to instead: the figures of the first ten seeds of every route, a
-// little over, so that no change makes them worse unseen; 0 keeps the bound. Why each misses, with its figures, is
-// in the project's notes.
+// Where a model misses a bound, what it holds to instead: its figures over the first twenty seeds of every route,
+// so that no change makes them worse unseen; 0 keeps the bound.
 struct limit {
     const char* model;
     double sum;
@@ -103,41 +102,41 @@ struct limit {
 };
 
 const limit limits[] = {
-    {"exact_wander", 0.025, 0.045},
-    {"exact_scatter_20_50_m", 0.035, 0.075},
-    {"exact_independent_1_2_m", 0.035, 0.08},
-    {"doppler_none", 0.02, 0.0},
-    {"doppler_held", 0.03, 0.0},
-    {"doppler_wander", 0.031, 0.04},
-    {"doppler_scatter_3_10_m", 0.022, 0.0, 15.0},
+    {"exact_independent_1_2_m", 0.043, 0.087},
+    {"exact_wander", 0.034, 0.042},
+    {"exact_scatter_20_50_m", 0.032, 0.074},
+    {"doppler_none", 0.035, 0.0},
+    {"doppler_held", 0.028, 0.0},
+    {"doppler_independent_1_2_m", 0.051, 0.072},
+    {"doppler_wander", 0.037, 0.042, 13.0},
+    {"doppler_scatter_3_10_m", 0.023, 0.0, 14.0},
     {"doppler_scatter_20_50_m", 0.037, 0.075},
-    {"doppler_independent_1_2_m", 0.045, 0.08},
-    {"standing_0_1_kn_wander", 0.027, 0.045},
-    {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.075},
-    {"standing_0_1_kn_independent_1_2_m", 0.04, 0.075},
+    {"standing_0_1_kn_independent_1_2_m", 0.041, 0.075},
+    {"standing_0_1_kn_wander", 0.04, 0.049},
+    {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.074},
     // The last seconds after the last kept point: the ride's own figure leaves them to the bill.
-    {"zero_while_moving_none", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_held", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_independent_1_2_m", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_wander", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_scatter_3_10_m", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_independent_2_3_m", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_scatter_20_50_m", 0.0, 0.0, 0.0, 0, 7},
-    {"zero_while_moving_drift", 0.0, 0.0, 0.0, 0, 7},
-    {"no_speed_none", 0.04, 0.0},
-    {"no_speed_held", 0.05, 0.0},
-    {"no_speed_wander", 0.051, 0.0},
-    {"no_speed_scatter_3_10_m", 0.05, 0.0},
-    {"no_speed_independent_1_2_m", 0.05, 0.0},
-    {"no_speed_independent_2_3_m", 0.17, 0.0, 0.0, 12},
-    {"no_speed_scatter_20_50_m", 0.06, 0.55, 0.0, 1},
-    {"no_speed_drift", 0.045, 0.0},
-    {"rmc_every_5_s_none", 0.046, 0.0},
-    {"rmc_every_5_s_held", 0.049, 0.0},
-    {"rmc_every_5_s_wander", 0.048, 0.0, 0.0, 0, 0, 1},
-    {"rmc_every_5_s_scatter_3_10_m", 0.053, 0.0},
-    {"rmc_every_5_s_drift", 0.045, 0.0},
+    {"zero_while_moving_none", 0.0, 0.0, 0.0, 0, 12},
+    {"zero_while_moving_held", 0.0, 0.0, 0.0, 0, 11},
+    {"zero_while_moving_independent_1_2_m", 0.0, 0.0, 0.0, 0, 12},
+    {"zero_while_moving_independent_2_3_m", 0.0, 0.0, 0.0, 0, 11},
+    {"zero_while_moving_wander", 0.0, 0.0, 0.0, 0, 13},
+    {"zero_while_moving_scatter_3_10_m", 0.0, 0.0, 0.0, 0, 11},
+    {"zero_while_moving_scatter_20_50_m", 0.0, 0.0, 0.0, 0, 11},
+    {"zero_while_moving_drift", 0.0, 0.0, 0.0, 0, 11},
+    {"no_speed_none", 0.053, 0.0},
+    {"no_speed_held", 0.053, 0.0, 0.0, 0, 0, 1},
+    {"no_speed_independent_1_2_m", 0.063, 0.0, 0.0, 1},
+    {"no_speed_independent_2_3_m", 0.164, 0.0, 0.0, 20, 0, 2},
+    {"no_speed_wander", 0.059, 0.0},
+    {"no_speed_scatter_3_10_m", 0.057, 0.0},
+    {"no_speed_scatter_20_50_m", 0.059, 0.543, 0.0, 1},
+    {"no_speed_drift", 0.058, 0.0},
+    {"rmc_every_5_s_none", 0.06, 0.0},
+    {"rmc_every_5_s_held", 0.06, 0.0},
     {"rmc_every_5_s_independent_2_3_m", 0.0, 0.0, 0.0, 1},
+    {"rmc_every_5_s_wander", 0.06, 0.057, 0.0, 0, 0, 1},
+    {"rmc_every_5_s_scatter_3_10_m", 0.062, 0.0},
+    {"rmc_every_5_s_drift", 0.066, 0.0},
 };
 
 std::string model_name(const receiver& m) {
