@@ -358,7 +358,8 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     if (point.speed_reported) {
         kmh = point.speed_contradicted ? point.positions_kmh : point.speed < standing_kmh ? 0.0 : point.speed;
     }
-    if (kmh && leash_kmh_ && point.delivery_time >= leash_time_ && point.delivery_time - leash_time_ <= leash_gap_ms) {
+    if (kmh && leash_kmh_ && *kmh < leash_below_kmh && *leash_kmh_ < leash_below_kmh &&
+        point.delivery_time >= leash_time_ && point.delivery_time - leash_time_ <= leash_gap_ms) {
         // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
         // moment, either way no less than the car drove.
         driven_m_ +=

@@ -189,9 +189,11 @@ private:
     void hold_to_speed(taximeter_point& point);
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;
-    // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
-    // leash is let go until the next kept point.
+    // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped), and a
+    // car this fast is measured by its positions, whose scatter hardly lengthens its stretches: the leash is let go
+    // until the next kept point.
     static constexpr uint64_t leash_gap_ms = 2000;
+    static constexpr double leash_below_kmh = 20.0;
     // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);

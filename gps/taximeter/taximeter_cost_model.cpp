@@ -161,10 +161,22 @@ void taximeter::accumulate(const tariff_values& tariff, size_t raisable, size_t 
             if (jump_filter::stretch_beyond_any_car(metres, from, to)) {
                 metres = 0.0;
             }
-            const float seconds = static_cast<float>(moving_ms(from.delivery_time, to.delivery_time) / 1000);
+            float seconds = static_cast<float>(moving_ms(from.delivery_time, to.delivery_time) / 1000);
             sums.distance += metres;
             uint8_t split = 0;
             if (inclusion_used_at(tariff, sums.distance, to.delivery_time)) {
+                // The stretch whose time used the included minutes up is charged its time from their end on: a car
+                // that stood across it (its fixes kept no point there) paid for minutes the base price includes.
+                if (!sums.inclusion_used && tariff.included_time > 0.0f &&
+                    !inclusion_used_at(tariff, sums.distance, from.delivery_time) &&
+                    !(tariff.included_distance != 0.0f && tariff.included_distance <= sums.distance * 0.001)) {
+                    const uint64_t included_ms = whole_saturated(tariff.included_time * 60000.0);
+                    const uint64_t included_end =
+                        start_time_ > UINT64_MAX - included_ms ? UINT64_MAX : start_time_ + included_ms;
+                    if (included_end > from.delivery_time) {
+                        seconds = static_cast<float>(moving_ms(included_end, to.delivery_time) / 1000);
+                    }
+                }
                 sums.inclusion_used = 1;
                 const bool capped = cap >= 0.0f && sums.time_cost >= cap;
                 if (capped) {

@@ -96,11 +96,18 @@ inline reference_ride reference_accumulation(std::vector<taximeter_point> points
                               1000.0);
         const double metres = geo_distance(points[i - 1], to);
         const double d = metres / seconds_apart * 3.6 > 500.0 ? 0.0 : metres;
-        const float s = static_cast<float>(
-            recursive_moving(downtime, pauses, points[i - 1].delivery_time, to.delivery_time) / 1000);
+        float s = static_cast<float>(recursive_moving(downtime, pauses, points[i - 1].delivery_time, to.delivery_time) /
+                                     1000);
         ride.distance += d;
         uint8_t split = 0;
         if (inclusion_used(ride.distance, to.delivery_time)) {
+            // The stretch whose time used the included minutes up is charged from their end on.
+            const uint64_t included_end = start_time + static_cast<uint64_t>(t.included_minutes * 60000.0);
+            if (used == 0 && t.included_minutes > 0.0f && !inclusion_used(ride.distance, points[i - 1].delivery_time) &&
+                !(t.included_km != 0.0f && t.included_km <= ride.distance * 0.001) &&
+                included_end > points[i - 1].delivery_time) {
+                s = static_cast<float>(recursive_moving(downtime, pauses, included_end, to.delivery_time) / 1000);
+            }
             used = 1;
             const bool capped = t.cap >= 0.0f && time_cost_sum >= t.cap;
             capped_once |= capped ? 1 : 0;

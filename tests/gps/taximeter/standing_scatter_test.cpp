@@ -123,31 +123,33 @@ INSTANTIATE_TEST_SUITE_P(rides, standing_scatter_test, ::testing::ValuesIn(scatt
 namespace zel::gps::testing {
 namespace {
 
-// A car parked for eight minutes against a tariff with five included, its receiver sending a fix every 10 s at
-// 0 to 2 km/h with up to 4 m of jitter, the speed reported or not: no minute inside the included five is charged
-// (the jitter's hops kept as points once made a stretch across their end that charged included minutes whole), and
-// the running sum never falls.
+// A car parked for eight minutes against a tariff with five included (thirty seeded stands), its receiver sending a
+// fix every 10 s at 0 to 2 km/h with up to 4 m of jitter, the speed reported or not: no minute inside the included
+// five is charged (the jitter's hops kept as points once made a stretch across their end that charged included
+// minutes whole: 7 of the 60 stands), and the running sum never falls.
 TEST_F(taximeter_test, a_car_parked_across_the_included_time_pays_no_included_minute) {
     tariff_recipe five_included = trial_tariff;
     five_included.included_minutes = 5;
-    for (const bool reported : {true, false}) {
-        SCOPED_TRACE(reported ? "speed reported" : "no speed");
-        seeded_noise random(31);
-        ride rows;
-        for (int64_t t = 10; t <= 480; t += 10) {
-            const auto [north, east] = random.ring(0, 4);
-            event row = fix_off(t, north, east == 0.0 ? 1e-6 : east, static_cast<float>(random.between(0, 2)));
-            row.speed_reported = reported;
-            rows.push_back(row);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        for (const bool reported : {true, false}) {
+            SCOPED_TRACE(std::to_string(seed) + (reported ? ", speed reported" : ", no speed"));
+            seeded_noise random(seed);
+            ride rows;
+            for (int64_t t = 10; t <= 480; t += 10) {
+                const auto [north, east] = random.ring(0, 4);
+                event row = fix_off(t, north, east == 0.0 ? 1e-6 : east, static_cast<float>(random.between(0, 2)));
+                row.speed_reported = reported;
+                rows.push_back(row);
+            }
+            taximeter meter;
+            start(meter, five_included);
+            play_watching_the_sum(meter, rows);
+            set_time(480);
+            const double total = meter.recompute();
+            EXPECT_LE(meter.cost_time(), five_included.per_minute * 3.0 + 1e-3);
+            EXPECT_LE(total, five_included.base + five_included.per_minute * 3.0 + 1e-3);
+            meter.stop();
         }
-        taximeter meter;
-        start(meter, five_included);
-        play_watching_the_sum(meter, rows);
-        set_time(480);
-        const double total = meter.recompute();
-        EXPECT_LE(meter.cost_time(), five_included.per_minute * 3.0 + 1e-3);
-        EXPECT_LE(total, five_included.base + five_included.per_minute * 3.0 + 1e-3);
-        meter.stop();
     }
 }
 

@@ -84,12 +84,12 @@ std::vector<ride_case> ride_cases() {
          steady(1, 100, 0, 10, 36),
          100,
          {990, 490, 100, 0, 4.9f, 0, 0, 54.9f}},
-        // One included minute: the stretches ending at seconds 60 to 100 are charged.
+        // One included minute: the stretches after second 60 are charged (the one that ends at 60 lies inside it).
         {"included_time_by_time",
          {.per_minute = 60, .included_minutes = 1},
          steady(1, 100, 0, 10, 36),
          100,
-         {990, 410, 100, 0, 0, 41, 0, 91}},
+         {990, 410, 100, 0, 0, 40, 0, 90}},
         // The included minute counts clock time: the pause from 10 to 70 uses it up.
         {"included_time_spent_in_pause",
          {.per_minute = 60, .included_minutes = 1},
