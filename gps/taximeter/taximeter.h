@@ -30,7 +30,8 @@
 // Downtime (declared waiting):
 //   closed --begin_downtime--> open (an interval {now, now}, its end follows the clock at every location; the
 //        ride time charged before it began stays charged while it is open, under the same tariff)
-//   open --end_downtime, or a location faster than 20 km/h or 300 m from where it began--> closed
+//   open --end_downtime, or a location faster than 20 km/h (read from positions: at four fixes running) or 300 m
+//        from where it began, none at a place the receiver settled at after a jump--> closed
 //        (the interval is dropped when it lasted less than two minutes)
 // Pause (the bill is shown):
 //   closed --set_pause(1)--> open --set_pause(other)--> closed, the interval kept
@@ -45,8 +46,12 @@
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
 // behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
 // stretch to it again (never a reported speed, and never the waiting).
-// A fix whose speed is 0, reported or read, does not move the ride's place (stands_at): a standing car's scattered
-// fixes add no distance, unless the receiver settled beyond any car's reach. Positions tell a stand some seconds
+// A fix whose reported speed is below standing_kmh (a standing receiver's Doppler speed wanders up to a knot), or whose
+// speed read from positions is 0, does not move the ride's place (stands_at): a standing car's scattered fixes add no
+// distance, unless the receiver settled beyond any car's reach. Below 20 km/h a fix that reports its speed moves the
+// place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not scatter
+// as its positions do); positions that contradict the reported speed for eight fixes running (a receiver that says
+// 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions tell a stand some seconds
 // late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
 // not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed not told yet, or
 // told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes past them, such
