@@ -51,12 +51,12 @@
 // distance, unless the receiver settled beyond any car's reach. Below 20 km/h a fix that reports its speed moves the
 // place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not scatter
 // as its positions do); positions that contradict the reported speed for eight fixes running (a receiver that says
-// 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions tell a stand some seconds
-// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does
-// not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed not told yet, or
-// told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes past them, such
-// points are open: the running sum and the distance on the screens leave them out, so that neither falls when they
-// go; the bill (recompute) counts them.
+// 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions tell a
+// stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch their
+// speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed not
+// told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes past
+// them, such points are open: the running sum and the distance on the screens leave them out, so that neither falls
+// when they go; the bill (recompute) counts them.
 #pragma once
 
 #include "foundation/log_limiter.h"
