@@ -41,6 +41,8 @@ struct outcome {
     int waitings_ended_standing = 0; // a declared waiting the meter ended while the car had not moved
     double standing_m_a_minute =
         0.0; // the most the distance shown grew a minute while the car stood (stands of 30 s on)
+    // Seconds from the last kept point to the ride's end: a stand there is not charged, from perfect fixes either.
+    double after_last_kept_s = 0.0;
 };
 
 // The bounds of a model: the sum's and the distance's share of the reference's, on every ride (or on the median,
@@ -114,15 +116,6 @@ const limit limits[] = {
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.084},
     {"standing_0_1_kn_wander", 0.04, 0.049},
     {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.074},
-    // The last seconds after the last kept point: the ride's own figure leaves them to the bill.
-    {"zero_while_moving_none", 0.0, 0.0, 0.0, 0, 77},
-    {"zero_while_moving_held", 0.0, 0.0, 0.0, 0, 75},
-    {"zero_while_moving_independent_1_2_m", 0.0, 0.0, 0.0, 0, 70},
-    {"zero_while_moving_independent_2_3_m", 0.0, 0.0, 0.0, 0, 57},
-    {"zero_while_moving_wander", 0.0, 0.0, 0.0, 0, 76},
-    {"zero_while_moving_scatter_3_10_m", 0.0, 0.0, 0.0, 0, 60},
-    {"zero_while_moving_scatter_20_50_m", 0.0, 0.0, 0.0, 0, 74},
-    {"zero_while_moving_drift", 0.0, 0.0, 0.0, 0, 77},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0, 0.0, 0, 0, 1},
     {"no_speed_independent_1_2_m", 0.064, 0.0, 0.0, 3},
@@ -205,6 +198,10 @@ protected:
         }
         set_time(rows.back().at_s);
         out.total = meter.recompute();
+        const std::vector<taximeter_point> kept = meter.points();
+        out.after_last_kept_s =
+            kept.empty() ? 0.0
+                         : static_cast<double>(meter.elapsed_seconds()) - kept.back().time_since_start / 1000.0;
         out.distance = meter.distance();
         out.time_cost = meter.cost_time();
         meter.stop();
@@ -289,7 +286,9 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
             const bool floor_broken = got.total < trial_tariff.base + reference.time_cost * 0.98 - 0.01;
             below_floor += floor_broken ? 1 : 0;
             const double as_time = b.at_least_time ? priced_as_time(rows) : 0.0;
-            const bool time_broken = b.at_least_time && got.total < as_time - 0.01;
+            // The stand after the last kept point aside: no fix kept there, the meter charges it to no receiver.
+            const double stand_after_last_kept = got.after_last_kept_s * trial_tariff.per_minute / 60.0;
+            const bool time_broken = b.at_least_time && got.total < as_time - stand_after_last_kept - 0.01;
             below_time += time_broken ? 1 : 0;
             const double sum_bound = b.sum_worst > 0.0 ? b.sum_worst : b.sum;
             const double distance_bound = b.distance_worst > 0.0 ? b.distance_worst : b.distance;
