@@ -188,6 +188,8 @@ void taximeter::reset() {
     contradicted_fixes_ = 0;
     fast_fixes_ = 0;
     dump_synced_points_ = 0;
+    shown_points_ = 0;
+    charged_points_ = 0;
     restored_points_.reset();
     {
         guard points(points_lock_);
@@ -520,7 +522,8 @@ void taximeter::forget_standing_hops(uint64_t since) {
     // place is the last point kept up to it. A point whose speed was reported stays, with the points before it.
     // A point whose stretch is the one its speed drives in its time is the car on its way (a zero read over the
     // fixes of a car that stopped at once tells the stand from before it stopped): it stays, with those before it.
-    const size_t hops = hops_after(since);
+    // A point the distance shown includes stays: the figures on the screen never go back.
+    const size_t hops = std::min(hops_after(since), points_.size() - std::min(shown_points_, points_.size()));
     if (hops == 0) {
         return;
     }
@@ -878,6 +881,8 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the
     // whole ride under this lock.
     dump_synced_points_ = points.size();
+    shown_points_ = 0;
+    charged_points_ = 0;
     restored_points_ = std::move(dump->points);
     {
         guard points_guard(points_lock_);

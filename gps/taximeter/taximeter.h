@@ -267,6 +267,10 @@ private:
     std::deque<running_sums> sums_;
     tariff_values sums_tariff_;
     uint64_t sums_start_time_ = 0;
+    // The first points whose stretches the distance shown, and the charged figures, include: they only grow, but
+    // for points the thinning drops.
+    size_t shown_points_ = 0;
+    size_t charged_points_ = 0;
     taximeter_point downtime_start_point_;
     jump_filter jumps_;
     // Taximeter time (taximeter_time.h): steady-clock milliseconds since 1970.

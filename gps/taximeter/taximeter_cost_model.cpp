@@ -213,12 +213,17 @@ void taximeter::accumulate(const tariff_values& tariff, size_t raisable, size_t 
     }
 
     // A speed the next fix may still raise would lower these again, and a hop a stand told later takes back would
-    // take its metres back: the running sum would fall.
-    const auto before_last = [&](size_t open) -> const running_sums& {
-        return open > 0 && !sums_.empty() ? sums_[sums_.size() - 1 - std::min(open, sums_.size() - 1)] : sums;
+    // take its metres back: the running sum would fall. A stretch once in them stays: a point judged on its way
+    // when it was kept may read as a hop once the next fix raises its speed, and the figures on the screen would
+    // go back and forth.
+    const size_t n = points_.size();
+    shown_points_ = std::max(n - std::min(hops, n), std::min(shown_points_, n));
+    charged_points_ = std::max(n - std::min(std::max(raisable, hops), n), std::min(charged_points_, n));
+    const auto up_to = [&](size_t kept) -> const running_sums& {
+        return sums_.empty() ? sums : sums_[std::max<size_t>(kept, 1) - 1];
     };
-    distance_ = before_last(hops).distance;
-    const running_sums& charged = before_last(std::max(raisable, hops));
+    distance_ = up_to(shown_points_).distance;
+    const running_sums& charged = up_to(charged_points_);
     charged_seconds_ = charged.charged_seconds;
     accumulated_charged_seconds_ = charged.charged_seconds;
     charged_distance_ = charged.charged_distance;

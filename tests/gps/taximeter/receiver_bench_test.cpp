@@ -100,7 +100,6 @@ struct limit {
     double standing_m_a_minute = 0.0;
     int below_floor = 0;
     int below_time = 0;
-    int fell = 0;
 };
 
 const limit limits[] = {
@@ -117,16 +116,16 @@ const limit limits[] = {
     {"standing_0_1_kn_wander", 0.04, 0.049},
     {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.074},
     {"no_speed_none", 0.053, 0.0},
-    {"no_speed_held", 0.053, 0.0, 0.0, 0, 0, 1},
+    {"no_speed_held", 0.053, 0.0},
     {"no_speed_independent_1_2_m", 0.064, 0.0, 0.0, 3},
-    {"no_speed_independent_2_3_m", 0.163, 0.0, 0.0, 20, 0, 2},
+    {"no_speed_independent_2_3_m", 0.163, 0.0, 0.0, 20},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
     {"no_speed_scatter_20_50_m", 0.059, 0.543},
     {"no_speed_drift", 0.058, 0.0},
     {"rmc_every_5_s_none", 0.06, 0.0},
     {"rmc_every_5_s_held", 0.06, 0.0},
-    {"rmc_every_5_s_wander", 0.06, 0.057, 0.0, 0, 0, 1},
+    {"rmc_every_5_s_wander", 0.06, 0.057},
     {"rmc_every_5_s_scatter_3_10_m", 0.062, 0.0},
 };
 
@@ -143,7 +142,8 @@ const limit* limit_of(const receiver& m) {
     return nullptr;
 }
 
-class receiver_bench_test : public taximeter_test, public ::testing::WithParamInterface<receiver> {
+// Prices rides from the receivers of the bench.
+class bench_pricing : public taximeter_test {
 protected:
     outcome price(const route& r, const ride& rows, const wchar_t* order_id) {
         taximeter meter;
@@ -200,8 +200,7 @@ protected:
         out.total = meter.recompute();
         const std::vector<taximeter_point> kept = meter.points();
         out.after_last_kept_s =
-            kept.empty() ? 0.0
-                         : static_cast<double>(meter.elapsed_seconds()) - kept.back().time_since_start / 1000.0;
+            kept.empty() ? 0.0 : static_cast<double>(meter.elapsed_seconds()) - kept.back().time_since_start / 1000.0;
         out.distance = meter.distance();
         out.time_cost = meter.cost_time();
         meter.stop();
@@ -226,6 +225,8 @@ protected:
         return total;
     }
 };
+
+class receiver_bench_test : public bench_pricing, public ::testing::WithParamInterface<receiver> {};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -330,10 +331,37 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
         EXPECT_LE(standing_m, b.standing_m_a_minute) << told;
     }
     EXPECT_EQ(ended, 0) << told;
-    EXPECT_LE(sum_fell, held_to != nullptr ? held_to->fell : 0) << told;
-    EXPECT_LE(distance_fell, held_to != nullptr ? held_to->fell : 0) << told;
+    EXPECT_EQ(sum_fell, 0) << told;
+    EXPECT_EQ(distance_fell, 0) << told;
     EXPECT_LE(below_floor, held_to != nullptr ? held_to->below_floor : 0) << told;
     EXPECT_LE(below_time, held_to != nullptr ? held_to->below_time : 0) << told;
+}
+
+// Rides of the bench whose running sum and distance went back and forth: a point the distance showed, judged on its
+// way when it was kept, read as a hop once the next fix raised its speed, and its stretch left the figures again.
+struct falling_ride {
+    const char* route;
+    uint32_t seed;
+    receiver model;
+};
+
+TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
+    const falling_ride rides[] = {
+        {"parking", 19, {speed_kind::none, error_kind::held}},
+        {"parking", 8, {speed_kind::rmc_every_5_s, error_kind::wander}},
+        {"trial_first_ride", 14, {speed_kind::none, error_kind::independent_2_3}},
+        {"road_6_5_km", 19, {speed_kind::none, error_kind::independent_2_3}},
+    };
+    for (const falling_ride& f : rides) {
+        for (const route_kind& kind : routes) {
+            if (std::string(kind.name) != f.route) {
+                continue;
+            }
+            const outcome got = price(kind.make(f.seed), received(kind.make(f.seed), f.model, f.seed), L"A1");
+            EXPECT_FALSE(got.sum_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
+            EXPECT_FALSE(got.distance_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
+        }
+    }
 }
 
 std::vector<receiver> receivers() {
