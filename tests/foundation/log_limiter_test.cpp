@@ -11,13 +11,7 @@
 namespace zel {
 namespace {
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using test::count_of;
 
 // A time worth a line at now_ms, logged when the limiter lets it.
 void time_at(log_limiter& limiter, uint32_t now_ms) {

@@ -1,4 +1,5 @@
-// Sends the logger's lines to a file of its own while it lives; text() reads what was written so far.
+// Sends the logger's lines to a file of its own while it lives; text() reads what was written so far, and count_of
+// tells how often a part of a line stands in what was read.
 #pragma once
 
 #include "foundation/logger.h"
@@ -38,5 +39,14 @@ private:
     temp_folder folder_;
     int fd_ = -1;
 };
+
+// How many times part stands in text, overlapping ones too.
+inline size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 } // namespace zel::test

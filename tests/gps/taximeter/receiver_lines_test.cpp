@@ -12,13 +12,7 @@
 namespace zel::gps::testing {
 namespace {
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using zel::test::count_of;
 
 struct line_kind {
     const char* name;

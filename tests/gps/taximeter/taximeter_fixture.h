@@ -9,6 +9,7 @@
 #include "gps/taximeter/dump_file.h"
 #include "gps/taximeter/tariff_params.h"
 #include "gps/taximeter/taximeter.h"
+#include "tests/gps/taximeter/forwarding_dump_ops.h"
 #include "tests/support/temp_app_folder.h"
 
 #include <gtest/gtest.h>
@@ -138,30 +139,10 @@ inline ride operator+(ride a, const event& b) {
 
 // The dump written as always but never flushed to the disk: tables of thousands of seeded rides, each writing every
 // sixth second, would wait for the disk more than they compute.
-class unsynced_disk : public dump_file_ops {
+class unsynced_disk : public forwarding_dump_ops {
 public:
-    int open_for_writing(const std::filesystem::path& file) override {
-        return system().open_for_writing(file);
-    }
-    int open_folder(const std::filesystem::path& folder) override {
-        return system().open_folder(folder);
-    }
-    bool write_all(int fd, const std::string& bytes) override {
-        return system().write_all(fd, bytes);
-    }
     bool sync(int) override {
         return true;
-    }
-    bool close(int fd) override {
-        return system().close(fd);
-    }
-    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return system().rename(from, to);
-    }
-
-private:
-    static dump_file_ops& system() {
-        return dump_file_ops::system();
     }
 };
 

@@ -3,6 +3,7 @@
 // a dump write, and no dump of a stopped ride is left behind; the program's end, on yet another thread, tells the
 // lines held back. scripts/test also runs this under ThreadSanitizer.
 #include "gps/taximeter/tax_dump.h"
+#include "tests/gps/taximeter/forwarding_dump_ops.h"
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -21,23 +22,8 @@ namespace {
 // The real file system, with one flush of a dump write held until the test lets it go: the sync calls are
 // counted over every write, and the one whose number is held waits. The waits are bounded so that a stop
 // that waits for the write fails the test instead of hanging it.
-class held_flush : public dump_file_ops {
+class held_flush : public forwarding_dump_ops {
 public:
-    int open_for_writing(const std::filesystem::path& file) override {
-        return system().open_for_writing(file);
-    }
-    int open_folder(const std::filesystem::path& folder) override {
-        return system().open_folder(folder);
-    }
-    bool write_all(int fd, const std::string& bytes) override {
-        return system().write_all(fd, bytes);
-    }
-    bool close(int fd) override {
-        return system().close(fd);
-    }
-    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return system().rename(from, to);
-    }
     bool sync(int fd) override {
         {
             std::unique_lock lock(lock_);
@@ -49,7 +35,7 @@ public:
                 holding_ = 0;
             }
         }
-        return system().sync(fd);
+        return forwarding_dump_ops::sync(fd);
     }
 
     void hold(int sync_number) {
@@ -72,9 +58,6 @@ public:
 
 private:
     static constexpr std::chrono::seconds bound{20};
-    static dump_file_ops& system() {
-        return dump_file_ops::system();
-    }
 
     std::mutex lock_;
     std::condition_variable changed_;
