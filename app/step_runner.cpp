@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/pinned_clock.h"
+#include "controller/controller.h"
 #include "form/order/taximeter_display.h"
 #include "form/shell/main_window.h"
 #include "form/shell/manager_2.h"
@@ -278,6 +279,19 @@ std::string step_runner::tap_text(const std::wstring& text) {
 }
 
 void step_runner::advance(int64_t ms) {
+    // In the car a command goes out a moment after the tap that asked for it, and its request counts its time from
+    // there: one that went out after the clock moved on would count from the moved clock, and its time run out in
+    // the steps would not have run out in the program.
+    const bool settled = wait_until(
+        [] {
+            const controller_::controller* c = controller_::controller::instance();
+            return c == nullptr || c->commands_settled();
+        },
+        default_step_limit);
+    if (!settled) {
+        log(logger::warning, L"step mode: a command set off before the clock moved has not gone out within " +
+                                 utf8_to_wide(seconds_text(default_step_limit)) + L"; the clock moves on");
+    }
     while (ms > 0) {
         const int64_t part = std::min(ms, virtual_step_ms);
         platform::headless::advance(static_cast<std::uint32_t>(part));

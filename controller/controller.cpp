@@ -317,7 +317,12 @@ bool controller::start_worker(std::function<void()> body) {
 bool controller::start_action(bool connect, command_ptr command, uint64_t logouts, bool reconnect) {
     auto task = std::make_shared<action_thread_args>(
         action_thread_args{this, connect, std::move(command), 0, logouts, reconnect});
-    return start_worker([task] { task->owner->thread_action_org(*task); });
+    ++commands_unsent_;
+    if (!start_worker([task] { task->owner->thread_action_org(*task); })) {
+        --commands_unsent_;
+        return false;
+    }
+    return true;
 }
 
 void controller::send_command(command_ptr command) {
@@ -331,8 +336,12 @@ void controller::send(command_ptr command) {
 void controller::send(command_ptr command, std::function<void()> never_left, std::function<void()> answered) {
     auto task = std::make_shared<action_thread_args>(
         action_thread_args{this, false, std::move(command), 0, 0, false, std::move(never_left), std::move(answered)});
-    if (!start_worker([task] { task->owner->thread_action_org(*task); }) && task->never_left) {
-        task->never_left();
+    ++commands_unsent_;
+    if (!start_worker([task] { task->owner->thread_action_org(*task); })) {
+        --commands_unsent_;
+        if (task->never_left) {
+            task->never_left();
+        }
     }
 }
 
@@ -378,6 +387,19 @@ void controller::thread_action_org(action_thread_args& task) {
             }
         }
     } const pending{task.connect ? &logins_pending_ : nullptr};
+    // Counted unsent from its hand-over until it goes out, or until this thread gives it up.
+    struct unsent_command {
+        std::atomic<int>* count;
+        void sent() {
+            if (count) {
+                --*count;
+                count = nullptr;
+            }
+        }
+        ~unsent_command() {
+            sent();
+        }
+    } unsent{&commands_unsent_};
     std::lock_guard request(request_lock_);
     if (stopping_.load()) {
         return;
@@ -423,7 +445,10 @@ void controller::thread_action_org(action_thread_args& task) {
         if (listener_) {
             listener_->command_sent(command_name(text), clock::steady_ms());
         }
+        ++commands_answering_;
+        unsent.sent();
         const bytes answer = dispatch_connection_.send_and_wait(utf8_bytes(text), answer_seconds);
+        --commands_answering_;
         if (answer.empty()) {
             dispatch_connection_.stop(link);
             notify_connection_state(true);

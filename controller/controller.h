@@ -112,6 +112,12 @@ public:
     bool is_logged_in() const {
         return logged_in_.load();
     }
+    // Every command handed to a request thread has gone out or been given up, or one that went out waits for its
+    // answer (the rest wait their turn behind it): a step of the step mode that moves the clock waits for this, as
+    // a request counts its time from its command's send.
+    bool commands_settled() const {
+        return commands_unsent_.load() == 0 || commands_answering_.load() > 0;
+    }
     // The logouts so far: a screen's answer kept across a logout is not taken up after it.
     uint64_t logout_count() const {
         std::lock_guard guard(login_lock_);
@@ -349,6 +355,8 @@ private:
     sent_login last_login_; // under the login lock
     std::atomic<bool> logged_in_{false};
     std::atomic<int> logins_pending_{0};
+    std::atomic<int> commands_unsent_{0};    // handed to a request thread, neither sent nor given up
+    std::atomic<int> commands_answering_{0}; // sent, their answer awaited
     std::atomic<bool> registering_{false};
     std::unique_ptr<tariff_slots> tariff_slots_;
     conn_manager conn_manager_;
