@@ -138,13 +138,7 @@ protected:
     }
 };
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using zel::test::count_of;
 
 TEST_F(receiver_without_speed, is_priced_as_the_same_drive_with_its_speed) {
     const priced reported = drive({drive_at_40_to_90_kmh()});

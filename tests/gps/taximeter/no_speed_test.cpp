@@ -29,13 +29,7 @@ ride drive_at_40_to_90_kmh() {
     return rows;
 }
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using zel::test::count_of;
 
 TEST_F(taximeter_test, a_receiver_without_speed_is_priced_as_the_same_drive_with_its_speed) {
     const ride reported = drive_at_40_to_90_kmh();

@@ -146,14 +146,7 @@ TEST_F(taximeter_test, readers_steps_dump_writes_and_stops_on_their_own_threads)
     }
 }
 
-// How many times part comes in text.
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using zel::test::count_of;
 // The sum of the counts that follow part in text ("<part>N ...").
 size_t told_after(const std::string& text, const std::string& part) {
     size_t sum = 0;
