@@ -476,7 +476,8 @@ bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& l
     // to it is not measured, and the car drives on from there.
     const bool stands =
         point.speed_reported ? point.speed < standing_kmh && !point.speed_contradicted : point.speed == 0.0f;
-    return stands && !jump_filter::stretch_beyond_any_car(geo_distance(last, point), last, point);
+    const double metres = geo_distance(last, point);
+    return stands && metres <= standing_reach_m && !jump_filter::stretch_beyond_any_car(metres, last, point);
 }
 
 bool taximeter::on_its_way(size_t i) const {
@@ -495,6 +496,9 @@ bool taximeter::on_its_way(size_t i) const {
     // its road; a standing receiver's hop turns any way.
     const double driven = point.speed / 3.6 * point_ms_apart(from, point) / 1000.0;
     const double metres = geo_distance(from, point);
+    if (metres > standing_reach_m) {
+        return true; // no standing receiver's scatter reaches that far: a car that crept there
+    }
     if (metres > 1.25 * driven) {
         return false;
     }

@@ -48,15 +48,16 @@
 // stretch to it again (never a reported speed, and never the waiting).
 // A fix whose reported speed is below standing_kmh (a standing receiver's Doppler speed wanders up to a knot), or whose
 // speed read from positions is 0, does not move the ride's place (stands_at): a standing car's scattered fixes add no
-// distance, unless the receiver settled beyond any car's reach. Below 20 km/h a fix that reports its speed moves the
-// place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not scatter
-// as its positions do); positions that contradict the reported speed for eight fixes running (a receiver that says
-// 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions tell a
-// stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch their
-// speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed not
-// told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes past
-// them, such points are open: the running sum and the distance on the screens leave them out, so that neither falls
-// when they go; the bill (recompute) counts them.
+// distance, unless the receiver settled beyond any car's reach or the fix lies beyond any standing receiver's scatter
+// (standing_reach_m: a car whose crawl its positions read as a stand crept there). Below 20 km/h a fix that reports its
+// speed moves the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed
+// does not scatter as its positions do); positions that contradict the reported speed for eight fixes running (a
+// receiver that says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch.
+// Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after then
+// whose stretch their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its
+// way; a speed not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read
+// from fixes past them, such points are open: the running sum and the distance on the screens leave them out, so that
+// neither falls when they go; the bill (recompute) counts them.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -174,11 +175,15 @@ private:
     bool read_dump(const std::wstring& order_id);
     void append_point(const taximeter_point& point);
     // The car stands at point (a reported speed below standing_kmh that its positions do not contradict, or a speed
-    // of 0 read from the positions): it does not move the ride's place from last, the last kept point.
+    // of 0 read from the positions, within standing_reach_m of last): it does not move the ride's place from last,
+    // the last kept point.
     static bool stands_at(const taximeter_point& point, const taximeter_point& last);
     // A receiver's Doppler speed wanders up to a knot while the car stands, and it does not scatter as its positions
     // do: below this the car stands.
     static constexpr float standing_kmh = 2.5f;
+    // A standing receiver's fixes scatter up to tens of metres among tall houses, never this far from where the car
+    // stood: a fix beyond it is a car that crept there, whatever its speed says.
+    static constexpr double standing_reach_m = 100.0;
     // The positions of a fix that reports its speed plainly drive faster than it says (a receiver that reports 0.00
     // while the car drives): read over the span beyond their scatter, at least contradiction_kmh, and more than one
     // and a half times the speed reported and half contradiction_kmh.
@@ -203,8 +208,8 @@ private:
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);
     // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
-    // (within a quarter) on a turn no sharper than a car's tyres hold, or a shorter one that keeps to the road: the
-    // car on its way, no standing receiver's hop.
+    // (within a quarter) on a turn no sharper than a car's tyres hold, or a shorter one that keeps to the road, or one
+    // longer than standing_reach_m: the car on its way, no standing receiver's hop.
     bool on_its_way(size_t i) const;
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps

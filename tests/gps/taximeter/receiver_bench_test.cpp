@@ -117,8 +117,8 @@ const limit limits[] = {
     {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.074},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
-    {"no_speed_independent_1_2_m", 0.064, 0.0, 0.0, 3},
-    {"no_speed_independent_2_3_m", 0.163, 0.0, 0.0, 20},
+    {"no_speed_independent_1_2_m", 0.064, 0.0},
+    {"no_speed_independent_2_3_m", 0.07, 0.0},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
     {"no_speed_scatter_20_50_m", 0.059, 0.543},
@@ -361,6 +361,21 @@ TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
             EXPECT_FALSE(got.sum_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
             EXPECT_FALSE(got.distance_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
         }
+    }
+}
+
+// A receiver without speed whose fixes scatter 2-3 m about a car that crawls through a jam at 3-8 km/h: its positions
+// read the crawl as a stand, so no fix in ten minutes kept a point, and the one stretch to the fix that drove off
+// priced the jam's minutes at that fix's 20 km/h and more, as distance. No standing receiver's fixes stray 100 m from
+// where the car stood: past that the car crept there, and its minutes are priced.
+TEST_F(bench_pricing, a_crawl_read_as_standing_is_charged_its_minutes) {
+    const receiver model{speed_kind::none, error_kind::independent_2_3};
+    for (uint32_t seed = 1; seed <= seed_count(); ++seed) {
+        const route r = jam(seed);
+        const outcome reference = price(r, received(r, {speed_kind::exact, error_kind::none}, seed), L"R1");
+        const outcome got = price(r, received(r, model, seed), L"A1");
+        EXPECT_GE(got.total, trial_tariff.base + reference.time_cost * 0.98 - 0.01)
+            << "seed " << seed << ": time cost " << got.time_cost << " against " << reference.time_cost;
     }
 }
 
