@@ -57,7 +57,8 @@
 // whose stretch their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its
 // way; a speed not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read
 // from fixes past them, such points are open: the running sum and the distance on the screens leave them out, so that
-// neither falls when they go; the bill (recompute) counts them.
+// neither falls when they go; the bill (recompute) counts them. A stretch once in those figures stays there, and no
+// stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
