@@ -378,28 +378,23 @@ void controller::connect_dispatch(const std::vector<std::wstring>& addresses) {
 
 void controller::thread_action_org(action_thread_args& task) {
     zel::log(logger::warning, L"controller::thread_action_org");
-    // A login counts as on its way until this thread is through with it, whichever way it ends.
-    struct pending_login {
+    // A count this thread holds until it gives it back, at the latest when it is through, whichever way it ends.
+    struct held_count {
         std::atomic<int>* count;
-        ~pending_login() {
-            if (count) {
-                --*count;
-            }
-        }
-    } const pending{task.connect ? &logins_pending_ : nullptr};
-    // Counted unsent from its hand-over until it goes out, or until this thread gives it up.
-    struct unsent_command {
-        std::atomic<int>* count;
-        void sent() {
+        void give_back() {
             if (count) {
                 --*count;
                 count = nullptr;
             }
         }
-        ~unsent_command() {
-            sent();
+        ~held_count() {
+            give_back();
         }
-    } unsent{&commands_unsent_};
+    };
+    // A login counts as on its way until this thread is through with it.
+    held_count pending{task.connect ? &logins_pending_ : nullptr};
+    // A command counts as unsent from its hand-over until it goes out, or until this thread gives it up.
+    held_count unsent{&commands_unsent_};
     std::lock_guard request(request_lock_);
     if (stopping_.load()) {
         return;
@@ -446,7 +441,7 @@ void controller::thread_action_org(action_thread_args& task) {
             listener_->command_sent(command_name(text), clock::steady_ms());
         }
         ++commands_answering_;
-        unsent.sent();
+        unsent.give_back();
         const bytes answer = dispatch_connection_.send_and_wait(utf8_bytes(text), answer_seconds);
         --commands_answering_;
         if (answer.empty()) {
