@@ -182,9 +182,7 @@ void taximeter::reset() {
     off_earth_log_.close(L"the ride ends");
     speed_missing_logged_ = false;
     last_taken_kept_ = false;
-    driven_m_ = std::numeric_limits<double>::infinity();
-    leash_kmh_.reset();
-    leash_time_ = 0;
+    leash_ = {};
     contradicted_fixes_ = 0;
     fast_fixes_ = 0;
     dump_synced_points_ = 0;
@@ -340,7 +338,7 @@ void taximeter::keep_taken(const taximeter_point& taken) {
     last_taken_kept_ = points_.size() > kept_before;
     if (last_taken_kept_) {
         points_.back().follows_kept = follows_kept ? 1 : 0;
-        driven_m_ = 0.0;
+        leash_.driven_m = 0.0;
     }
 }
 
@@ -360,22 +358,22 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     if (point.speed_reported) {
         kmh = point.speed_contradicted ? point.positions_kmh : point.speed < standing_kmh ? 0.0 : point.speed;
     }
-    if (kmh && leash_kmh_ && *kmh < leash_below_kmh && *leash_kmh_ < leash_below_kmh &&
-        point.delivery_time >= leash_time_ && point.delivery_time - leash_time_ <= leash_gap_ms) {
+    if (kmh && leash_.kmh && *kmh < leash_below_kmh && *leash_.kmh < leash_below_kmh &&
+        point.delivery_time >= leash_.time && point.delivery_time - leash_.time <= leash_gap_ms) {
         // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
         // moment, either way no less than the car drove.
-        driven_m_ +=
-            std::max(*kmh, *leash_kmh_) / 3.6 * static_cast<double>(point.delivery_time - leash_time_) / 1000.0;
+        leash_.driven_m +=
+            std::max(*kmh, *leash_.kmh) / 3.6 * static_cast<double>(point.delivery_time - leash_.time) / 1000.0;
     } else {
-        driven_m_ = std::numeric_limits<double>::infinity();
+        leash_.driven_m = std::numeric_limits<double>::infinity();
     }
-    leash_kmh_ = kmh;
-    leash_time_ = point.delivery_time;
+    leash_.kmh = kmh;
+    leash_.time = point.delivery_time;
     const taximeter_point* last = last_kept_point();
-    if (last == nullptr || !std::isfinite(driven_m_) || point.positions_kmh < 0.0f || contradicted_now) {
+    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.positions_kmh < 0.0f || contradicted_now) {
         return;
     }
-    const double limit = driven_m_ * leash_share + leash_m;
+    const double limit = leash_.driven_m * leash_share + leash_m;
     const double metres = geo_distance(*last, point);
     if (metres > limit) {
         const double share = limit / metres;
@@ -878,8 +876,7 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     last_point_time_ = points.empty() ? 0 : points.back().delivery_time;
     sums_.clear();
     last_taken_kept_ = false; // the fixes before the last kept point are gone: it keeps the speed it was saved with
-    driven_m_ = std::numeric_limits<double>::infinity();
-    leash_kmh_.reset();
+    leash_ = {};
     contradicted_fixes_ = 0;
     fast_fixes_ = 0;
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the

@@ -297,11 +297,15 @@ private:
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
     bool last_taken_kept_ = false;      // the last fix the jump filter took in is the last kept point
-    // The leash (hold_to_speed): metres the reported speeds drove since the last kept point (infinite while a fix
-    // without speed came between, or after a restore), and the speed and time of the last fix taken in.
-    double driven_m_ = std::numeric_limits<double>::infinity();
-    std::optional<double> leash_kmh_;
-    uint64_t leash_time_ = 0;
+    // The leash (hold_to_speed); a new ride and a restore start it afresh.
+    struct leash_state {
+        // Metres the reported speeds drove since the last kept point (infinite while a fix without speed came
+        // between, or after a restore).
+        double driven_m = std::numeric_limits<double>::infinity();
+        std::optional<double> kmh; // the speed of the last fix taken in, and its time
+        uint64_t time = 0;
+    };
+    leash_state leash_;
     size_t fast_fixes_ = 0; // the last fixes taken in whose speed, read since the waiting began, is past 20 km/h
     size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
