@@ -260,6 +260,9 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
     }
     const uint32_t seeds = seed_count();
     std::vector<double> sums, distances;
+    // A route whose every ride is off the same way hides in the median over all routes: the route whose median sum
+    // lies furthest from the reference's is told too.
+    std::map<std::string, std::vector<double>> route_sums;
     int rides = 0, ended = 0, sum_fell = 0, distance_fell = 0, below_time = 0, below_floor = 0;
     double standing_m = 0.0;
     std::ostringstream failures;
@@ -278,6 +281,7 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
             const double sum_ratio = got.total / reference.total;
             const double distance_ratio = reference.distance > 0.0 ? got.distance / reference.distance : 1.0;
             sums.push_back(sum_ratio);
+            route_sums[kind.name].push_back(sum_ratio);
             distances.push_back(distance_ratio);
             ended += got.waitings_ended_standing;
             sum_fell += got.sum_fell ? 1 : 0;
@@ -309,12 +313,22 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
             }
         }
     }
-    char line[512];
+    std::string worst_route = "-";
+    double worst_route_median = 1.0;
+    for (const auto& [name, ratios] : route_sums) {
+        if (std::fabs(median(ratios) - 1.0) > std::fabs(worst_route_median - 1.0)) {
+            worst_route = name;
+            worst_route_median = median(ratios);
+        }
+    }
+    char line[640];
     std::snprintf(line, sizeof line,
                   "%-18s %-18s rides %4d  sum median %.4f worst %.4f  distance median %.4f worst %.4f  waitings "
-                  "ended %d  sum fell %d  distance fell %d  stand %.1f m/min  below floor %d  below time %d",
+                  "ended %d  sum fell %d  distance fell %d  stand %.1f m/min  below floor %d  below time %d  route sum "
+                  "median %s %.4f",
                   name_of(model.speed), name_of(model.error), rides, median(sums), worst(sums), median(distances),
-                  worst(distances), ended, sum_fell, distance_fell, standing_m, below_floor, below_time);
+                  worst(distances), ended, sum_fell, distance_fell, standing_m, below_floor, below_time,
+                  worst_route.c_str(), worst_route_median);
     std::printf("bench: %s\n", line);
     RecordProperty("figures", line);
 
