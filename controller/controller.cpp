@@ -315,9 +315,12 @@ bool controller::start_worker(std::function<void()> body) {
 }
 
 bool controller::start_action(bool connect, command_ptr command, uint64_t logouts, bool reconnect) {
-    auto task = std::make_shared<action_thread_args>(
-        action_thread_args{this, connect, std::move(command), 0, logouts, reconnect});
-    ++commands_unsent_;
+    return start_request(std::make_shared<action_thread_args>(
+        action_thread_args{this, connect, std::move(command), 0, logouts, reconnect}));
+}
+
+bool controller::start_request(std::shared_ptr<action_thread_args> task) {
+    ++commands_unsent_; // the request thread gives it back
     if (!start_worker([task] { task->owner->thread_action_org(*task); })) {
         --commands_unsent_;
         return false;
@@ -336,12 +339,8 @@ void controller::send(command_ptr command) {
 void controller::send(command_ptr command, std::function<void()> never_left, std::function<void()> answered) {
     auto task = std::make_shared<action_thread_args>(
         action_thread_args{this, false, std::move(command), 0, 0, false, std::move(never_left), std::move(answered)});
-    ++commands_unsent_;
-    if (!start_worker([task] { task->owner->thread_action_org(*task); })) {
-        --commands_unsent_;
-        if (task->never_left) {
-            task->never_left();
-        }
+    if (!start_request(task) && task->never_left) {
+        task->never_left();
     }
 }
 

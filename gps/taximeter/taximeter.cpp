@@ -181,10 +181,7 @@ void taximeter::reset() {
     not_a_number_log_.close(L"the ride ends");
     off_earth_log_.close(L"the ride ends");
     speed_missing_logged_ = false;
-    last_taken_kept_ = false;
-    leash_ = {};
-    contradicted_fixes_ = 0;
-    fast_fixes_ = 0;
+    forget_fixes_taken();
     dump_synced_points_ = 0;
     shown_points_ = 0;
     charged_points_ = 0;
@@ -324,6 +321,13 @@ bool raise_speed_from(taximeter_point& point, const location& after) {
 }
 
 } // namespace
+
+void taximeter::forget_fixes_taken() {
+    last_taken_kept_ = false;
+    leash_ = {};
+    contradicted_fixes_ = 0;
+    fast_fixes_ = 0;
+}
 
 void taximeter::keep_taken(const taximeter_point& taken) {
     const bool follows_kept = last_taken_kept_;
@@ -875,10 +879,7 @@ bool taximeter::read_dump(const std::wstring& order_id) {
     // charge all its time on top of the distance already charged.
     last_point_time_ = points.empty() ? 0 : points.back().delivery_time;
     sums_.clear();
-    last_taken_kept_ = false; // the fixes before the last kept point are gone: it keeps the speed it was saved with
-    leash_ = {};
-    contradicted_fixes_ = 0;
-    fast_fixes_ = 0;
+    forget_fixes_taken(); // the fixes before the last kept point are gone: it keeps the speed it was saved with
     // The points as read are the next dump's points: its snapshot takes them over instead of copying the
     // whole ride under this lock.
     dump_synced_points_ = points.size();
