@@ -320,9 +320,16 @@ bool controller::start_action(bool connect, command_ptr command, uint64_t logout
 }
 
 bool controller::start_request(std::shared_ptr<action_thread_args> task) {
-    ++commands_unsent_; // the request thread gives it back
+    // The request thread gives both back.
+    ++commands_unsent_;
+    if (task->connect) {
+        ++logins_pending_;
+    }
     if (!start_worker([task] { task->owner->thread_action_org(*task); })) {
         --commands_unsent_;
+        if (task->connect) {
+            --logins_pending_;
+        }
         return false;
     }
     return true;
@@ -350,10 +357,7 @@ void controller::start_action_org_connect(command_ptr command) {
         std::lock_guard guard(login_lock_);
         logouts = logouts_;
     }
-    ++logins_pending_; // the request thread takes it back
-    if (!start_action(true, std::move(command), logouts)) {
-        --logins_pending_;
-    }
+    start_action(true, std::move(command), logouts);
 }
 
 void controller::connect_dispatch(const std::vector<std::wstring>& addresses) {
@@ -561,14 +565,11 @@ void controller::start_login(const login_values& values, uint64_t logouts, bool 
                                : 0;
     const std::wstring serial = device_serial();
     const bool has_serial = !serial.empty();
-    ++logins_pending_; // the request thread takes it back
-    if (!start_action(true,
-                      std::make_unique<zel_api::command::login>(
-                          zel_api::program_version(), org_id, has_serial ? serial : device_id(),
-                          has_serial ? device_id() : device_main_id(), values.pin, L"", 0, values.driver_id),
-                      logouts, reconnect)) {
-        --logins_pending_;
-    }
+    start_action(true,
+                 std::make_unique<zel_api::command::login>(
+                     zel_api::program_version(), org_id, has_serial ? serial : device_id(),
+                     has_serial ? device_id() : device_main_id(), values.pin, L"", 0, values.driver_id),
+                 logouts, reconnect);
 }
 
 void controller::check_close_order_result(const zel_api::update_mask& mask) {

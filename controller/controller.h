@@ -308,8 +308,9 @@ private:
     void check_dispatch_link(std::chrono::milliseconds& rest);
     // False when no thread could be started (body not run).
     bool start_worker(std::function<void()> body);
-    // Hands the task to a request thread (thread_action_org), counted unsent until it goes out or is given up;
-    // false when no thread could be started (then it is not counted).
+    // Hands the task to a request thread (thread_action_org), counted unsent until it goes out or is given up, and
+    // a task that connects (a login) counted in logins_pending_ until the thread is through with it; false when no
+    // thread could be started (then it is not counted).
     bool start_request(std::shared_ptr<action_thread_args> task);
     void thread_packets_listner();
     void thread_action_org(action_thread_args& task);
