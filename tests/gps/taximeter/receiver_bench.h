@@ -3,7 +3,8 @@
 // not at all, or every fifth second) and errors on top of their positions (none, a place held while standing,
 // independent per fix, a wander correlated over tens of seconds, a standing scatter of 3-10 or 20-50 m, a drift),
 // each turned into the fixture's rows from a seed. The reference of a route is the same route from perfect fixes
-// with the speed reported exactly.
+// with the speed reported exactly; the same drive begun a fraction of a second later against the receiver's seconds
+// measures how far the reference itself moves with where the car brakes and drives off between two fixes.
 #pragma once
 
 #include "tests/gps/taximeter/route_ride.h"
@@ -35,6 +36,11 @@ struct route {
 // A car driven by operations, integrated in steps of a twentieth of a second and sampled every whole second.
 class car {
 public:
+    // The car's drive begins late_s after a whole second of the receiver's clock (a receiver's fixes come at its own
+    // seconds, whenever the car brakes or drives off).
+    explicit car(double late_s = 0.0) {
+        run(late_s, 0.0, 0.0);
+    }
     // To the speed at the acceleration (m/s^2), turning at turn_deg_s degrees a second (left positive).
     car& accelerate(double to_kmh, double a_ms2, double turn_deg_s = 0.0) {
         const double to = to_kmh / 3.6;
@@ -104,11 +110,18 @@ private:
 };
 
 // The trial's first ride (tools/gps_receiver/city.route up to the third square), the waiting declared five seconds
-// into the stand at the pick-up.
-inline route trial_first_ride() {
+// into the stand at the pick-up. Its places are the route's at whole seconds; late_s reads each fix that much of the
+// way to the next place.
+inline route trial_first_ride(double late_s) {
     route out;
-    for (const event& row : route_ride(city_route(), 3)) {
-        out.fixes.push_back({row.at_s, row.north_m, row.east_m, row.speed / 3.6});
+    const ride rows = route_ride(city_route(), 3);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const event& row = rows[i];
+        const event& next = rows[std::min(i + 1, rows.size() - 1)];
+        const bool moves = next.north_m != row.north_m || next.east_m != row.east_m;
+        out.fixes.push_back({row.at_s, row.north_m + (next.north_m - row.north_m) * late_s,
+                             row.east_m + (next.east_m - row.east_m) * late_s,
+                             (late_s > 0.0 && moves ? next.speed : row.speed) / 3.6});
     }
     out.waiting_declared_s.push_back(5);
     return out;
@@ -116,9 +129,9 @@ inline route trial_first_ride() {
 
 // 300 m to the jam's tail, ten minutes in it (crawling at 3 to 8 km/h for 5 to 20 s, standing 3 to 15 s between),
 // and out of it.
-inline route jam(uint32_t seed) {
+inline route jam(uint32_t seed, double late_s) {
     seeded_noise random(seed);
-    car c;
+    car c(late_s);
     c.stand(3).accelerate(40, 1.5).cruise(300).stop(2).stand(10);
     const int64_t end_s = c.now_s() + 600;
     while (c.now_s() < end_s) {
@@ -132,9 +145,9 @@ inline route jam(uint32_t seed) {
 }
 
 // 300 m to a parking place, in and out of it with three reversals, a minute and a half parked, and away.
-inline route parking(uint32_t seed) {
+inline route parking(uint32_t seed, double late_s) {
     seeded_noise random(seed);
-    car c;
+    car c(late_s);
     c.stand(3).accelerate(30, 1.5).cruise(300).stop(2).stand(2);
     c.reverse().accelerate(5, 0.5, 12).cruise(random.between(5, 9), 15).stop(0.7).stand(2);
     c.reverse().accelerate(5, 0.5, -10).cruise(random.between(4, 7), -10).stop(0.7).stand(2);
@@ -144,9 +157,9 @@ inline route parking(uint32_t seed) {
 }
 
 // 400 m, a U-turn, 400 m back, a roundabout taken three quarters round, 300 m.
-inline route u_turns_and_a_roundabout(uint32_t seed) {
+inline route u_turns_and_a_roundabout(uint32_t seed, double late_s) {
     seeded_noise random(seed);
-    car c;
+    car c(late_s);
     c.stand(3).accelerate(40, 1.5).cruise(400).accelerate(12, 2).turn(180, random.between(5, 8));
     c.accelerate(40, 1.5).cruise(400).accelerate(20, 2).turn(-30, 15).turn(270, random.between(15, 25));
     c.turn(-60, 15).accelerate(40, 1.5).cruise(300).stop(2).stand(3);
@@ -154,9 +167,9 @@ inline route u_turns_and_a_roundabout(uint32_t seed) {
 }
 
 // 6.5 km of road at 40 to 90 km/h with bends.
-inline route road(uint32_t seed) {
+inline route road(uint32_t seed, double late_s) {
     seeded_noise random(seed);
-    car c;
+    car c(late_s);
     c.stand(3).accelerate(60, 1.5);
     for (int leg = 0; leg < 10; ++leg) {
         c.accelerate(random.between(40, 90), 1.0).cruise(500, random.between(-1.5, 1.5));
@@ -167,9 +180,9 @@ inline route road(uint32_t seed) {
 
 // Four lights of 40 to 60 s, braking at 2.5 m/s^2 and driving off at 2 m/s^2, 300 m apart; with the waiting, the
 // driver declares it three seconds into a stand of two and a half minutes at the pick-up and into each light.
-inline route lights(uint32_t seed, bool waiting) {
+inline route lights(uint32_t seed, bool waiting, double late_s) {
     seeded_noise random(seed);
-    car c;
+    car c(late_s);
     route out;
     c.stand(waiting ? 150 : 3);
     if (waiting) {
@@ -189,17 +202,18 @@ inline route lights(uint32_t seed, bool waiting) {
 
 struct route_kind {
     const char* name;
-    route (*make)(uint32_t seed);
+    // The route from the seed, the car's drive late_s after the receiver's whole seconds (0 for the reference).
+    route (*make)(uint32_t seed, double late_s);
 };
 
 inline const route_kind routes[] = {
-    {"trial_first_ride", [](uint32_t) { return trial_first_ride(); }},
+    {"trial_first_ride", [](uint32_t, double late_s) { return trial_first_ride(late_s); }},
     {"jam", jam},
     {"parking", parking},
     {"u_turns_and_a_roundabout", u_turns_and_a_roundabout},
     {"road_6_5_km", road},
-    {"lights", [](uint32_t seed) { return lights(seed, false); }},
-    {"lights_waiting", [](uint32_t seed) { return lights(seed, true); }},
+    {"lights", [](uint32_t seed, double late_s) { return lights(seed, false, late_s); }},
+    {"lights_waiting", [](uint32_t seed, double late_s) { return lights(seed, true, late_s); }},
 };
 
 // How a receiver reports the speed.

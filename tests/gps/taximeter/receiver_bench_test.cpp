@@ -272,7 +272,7 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
             continue;
         }
         for (uint32_t seed = 1; seed <= seeds; ++seed) {
-            const route r = kind.make(seed);
+            const route r = kind.make(seed, 0.0);
             const ride perfect = received(r, {speed_kind::exact, error_kind::none}, seed);
             const outcome reference = price(r, perfect, L"R1");
             const ride rows = received(r, model, seed);
@@ -371,7 +371,8 @@ TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
             if (std::string(kind.name) != f.route) {
                 continue;
             }
-            const outcome got = price(kind.make(f.seed), received(kind.make(f.seed), f.model, f.seed), L"A1");
+            const route r = kind.make(f.seed, 0.0);
+            const outcome got = price(r, received(r, f.model, f.seed), L"A1");
             EXPECT_FALSE(got.sum_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
             EXPECT_FALSE(got.distance_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
         }
@@ -385,12 +386,43 @@ TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
 TEST_F(bench_pricing, a_crawl_read_as_standing_is_charged_its_minutes) {
     const receiver model{speed_kind::none, error_kind::independent_2_3};
     for (uint32_t seed = 1; seed <= seed_count(); ++seed) {
-        const route r = jam(seed);
+        const route r = jam(seed, 0.0);
         const outcome reference = price(r, received(r, {speed_kind::exact, error_kind::none}, seed), L"R1");
         const outcome got = price(r, received(r, model, seed), L"A1");
         EXPECT_GE(got.total, trial_tariff.base + reference.time_cost * 0.98 - 0.01)
             << "seed " << seed << ": time cost " << got.time_cost << " against " << reference.time_cost;
     }
+}
+
+// The reference itself, from perfect fixes taken later in the second: a stand is priced at the speed of the fix that
+// closes it, and which fix that is, and at what speed, turns on where the car stood between two fixes. No receiver
+// can price a ride closer to the reference than the perfect one taken a fraction of a second later: per route, the
+// median and the worst of the sum and the distance against the reference. The medians hold to 1 %.
+TEST_F(bench_pricing, perfect_fixes_taken_later_in_the_second_price_alike_on_the_median) {
+    std::vector<double> all_sums, all_distances;
+    for (const route_kind& kind : routes) {
+        if (!route_wanted(kind.name)) {
+            continue;
+        }
+        std::vector<double> sums, distances;
+        for (uint32_t seed = 1; seed <= seed_count(); ++seed) {
+            // A twentieth of a second is the car's step.
+            const double late_s = std::round(seeded_noise(seed * 31u + 5u).between(0.05, 0.95) * 20.0) / 20.0;
+            const route r = kind.make(seed, 0.0);
+            const outcome reference = price(r, received(r, {speed_kind::exact, error_kind::none}, seed), L"R1");
+            const route later = kind.make(seed, late_s);
+            const outcome got = price(later, received(later, {speed_kind::exact, error_kind::none}, seed), L"A1");
+            sums.push_back(got.total / reference.total);
+            distances.push_back(reference.distance > 0.0 ? got.distance / reference.distance : 1.0);
+        }
+        std::printf("bench: perfect fixes later in the second, %-26s sum median %.4f worst %.4f  distance median "
+                    "%.4f worst %.4f\n",
+                    kind.name, median(sums), worst(sums), median(distances), worst(distances));
+        all_sums.insert(all_sums.end(), sums.begin(), sums.end());
+        all_distances.insert(all_distances.end(), distances.begin(), distances.end());
+    }
+    EXPECT_NEAR(median(all_sums), 1.0, 0.01);
+    EXPECT_NEAR(median(all_distances), 1.0, 0.01);
 }
 
 std::vector<receiver> receivers() {
