@@ -39,8 +39,8 @@ struct outcome {
     bool sum_fell = false;
     bool distance_fell = false;
     int waitings_ended_standing = 0; // a declared waiting the meter ended while the car had not moved
-    double standing_m_a_minute =
-        0.0; // the most the distance shown grew a minute while the car stood (stands of 30 s on)
+    // The most the distance shown grew a minute while the car stood, past the metres it had driven (stands of 30 s on).
+    double standing_m_a_minute = 0.0;
     // Seconds from the last kept point to the ride's end: a stand there is not charged, from perfect fixes either.
     double after_last_kept_s = 0.0;
 };
@@ -109,8 +109,8 @@ const limit limits[] = {
     {"doppler_none", 0.035, 0.0},
     {"doppler_held", 0.025, 0.0},
     {"doppler_independent_1_2_m", 0.051, 0.09},
-    {"doppler_wander", 0.037, 0.042, 13.0},
-    {"doppler_scatter_3_10_m", 0.023, 0.0, 14.0},
+    {"doppler_wander", 0.037, 0.042, 11.5},
+    {"doppler_scatter_3_10_m", 0.023, 0.0},
     {"doppler_scatter_20_50_m", 0.038, 0.075},
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.084},
     {"standing_0_1_kn_wander", 0.04, 0.049},
@@ -158,6 +158,13 @@ protected:
         double stand_from_m = 0.0;
         double stand_shown_m = 0.0;
         int64_t stand_from_s = -1;
+        // The metres the car drove up to each of its places: a distance shown late, caught up during a stand, is
+        // no metre gathered standing.
+        std::vector<double> driven_m(r.fixes.size(), 0.0);
+        for (size_t i = 1; i < r.fixes.size(); ++i) {
+            driven_m[i] = driven_m[i - 1] +
+                          std::hypot(r.fixes[i].north - r.fixes[i - 1].north, r.fixes[i].east - r.fixes[i - 1].east);
+        }
         for (const event& row : rows) {
             play(meter, {row});
             const float now_sum = meter.cost_total();
@@ -184,7 +191,7 @@ protected:
             }
             if (stands && stand_from_s < 0) {
                 stand_from_s = row.at_s;
-                stand_from_m = now_shown;
+                stand_from_m = std::max(static_cast<double>(now_shown), driven_m[truth_at]);
             } else if (!stands && stand_from_s >= 0) {
                 // Up to the stand's last fix: the fix that drives off may close the stretch that came to the stand.
                 const double minutes = static_cast<double>(row.at_s - 1 - stand_from_s) / 60.0;
