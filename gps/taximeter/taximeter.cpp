@@ -177,7 +177,6 @@ void taximeter::reset() {
     last_dump_time_ = 0;
     downtime_start_point_ = taximeter_point();
     sums_.clear();
-    jumps_.clear();
     not_a_number_log_.close(L"the ride ends");
     off_earth_log_.close(L"the ride ends");
     speed_missing_logged_ = false;
@@ -323,6 +322,7 @@ bool raise_speed_from(taximeter_point& point, const location& after) {
 } // namespace
 
 void taximeter::forget_fixes_taken() {
+    jumps_.clear();
     last_taken_kept_ = false;
     leash_ = {};
     contradicted_fixes_ = 0;

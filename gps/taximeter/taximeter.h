@@ -219,8 +219,9 @@ private:
     // A fix the jump filter took in joins the ride through the thinning (append_point), after it told its speed
     // to the points before it (retell_speeds).
     void keep_taken(const taximeter_point& taken);
-    // What the fixes taken in so far tell of the next (the leash, the runs of contradicted and fast fixes, whether
-    // the last was kept) goes: a new ride, or a restored one whose fixes before its last kept point are gone.
+    // What the fixes taken in so far tell of the next (the jump filter's held and last fixes, the leash, the runs of
+    // contradicted and fast fixes, whether the last was kept) goes: a new ride, or a restored one whose fixes before
+    // its last kept point are gone.
     void forget_fixes_taken();
     // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
     // fix taken in tells a higher speed at the raisable points (below), and the stretches they end are priced again.
