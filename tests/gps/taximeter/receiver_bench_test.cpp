@@ -214,6 +214,11 @@ protected:
         return out;
     }
 
+    // The route priced from perfect fixes with the speed reported exactly (the reference, when sampled as it is).
+    outcome perfectly_priced(const route& r, uint32_t seed, const wchar_t* order_id) {
+        return price(r, received(r, {speed_kind::exact, error_kind::none}, seed), order_id);
+    }
+
     // The same ride priced by time alone: the driver's waiting, no fix.
     double priced_as_time(const ride& rows) {
         ride actions;
@@ -280,8 +285,7 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
         }
         for (uint32_t seed = 1; seed <= seeds; ++seed) {
             const route r = kind.make(seed, 0.0);
-            const ride perfect = received(r, {speed_kind::exact, error_kind::none}, seed);
-            const outcome reference = price(r, perfect, L"R1");
+            const outcome reference = perfectly_priced(r, seed, L"R1");
             const ride rows = received(r, model, seed);
             const outcome got = price(r, rows, L"A1");
             ++rides;
@@ -394,7 +398,7 @@ TEST_F(bench_pricing, a_crawl_read_as_standing_is_charged_its_minutes) {
     const receiver model{speed_kind::none, error_kind::independent_2_3};
     for (uint32_t seed = 1; seed <= seed_count(); ++seed) {
         const route r = jam(seed, 0.0);
-        const outcome reference = price(r, received(r, {speed_kind::exact, error_kind::none}, seed), L"R1");
+        const outcome reference = perfectly_priced(r, seed, L"R1");
         const outcome got = price(r, received(r, model, seed), L"A1");
         EXPECT_GE(got.total, trial_tariff.base + reference.time_cost * 0.98 - 0.01)
             << "seed " << seed << ": time cost " << got.time_cost << " against " << reference.time_cost;
@@ -415,10 +419,8 @@ TEST_F(bench_pricing, perfect_fixes_taken_later_in_the_second_price_alike_on_the
         for (uint32_t seed = 1; seed <= seed_count(); ++seed) {
             // A twentieth of a second is the car's step.
             const double late_s = std::round(seeded_noise(seed * 31u + 5u).between(0.05, 0.95) * 20.0) / 20.0;
-            const route r = kind.make(seed, 0.0);
-            const outcome reference = price(r, received(r, {speed_kind::exact, error_kind::none}, seed), L"R1");
-            const route later = kind.make(seed, late_s);
-            const outcome got = price(later, received(later, {speed_kind::exact, error_kind::none}, seed), L"A1");
+            const outcome reference = perfectly_priced(kind.make(seed, 0.0), seed, L"R1");
+            const outcome got = perfectly_priced(kind.make(seed, late_s), seed, L"A1");
             sums.push_back(got.total / reference.total);
             distances.push_back(reference.distance > 0.0 ? got.distance / reference.distance : 1.0);
         }
