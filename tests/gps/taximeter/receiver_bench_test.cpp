@@ -109,7 +109,7 @@ const limit limits[] = {
     {"doppler_none", 0.035, 0.0},
     {"doppler_held", 0.025, 0.0},
     {"doppler_independent_1_2_m", 0.051, 0.09},
-    {"doppler_wander", 0.037, 0.042, 11.5},
+    {"doppler_wander", 0.037, 0.042},
     {"doppler_scatter_3_10_m", 0.023, 0.0},
     {"doppler_scatter_20_50_m", 0.038, 0.075},
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.084},
@@ -165,6 +165,14 @@ protected:
             driven_m[i] = driven_m[i - 1] +
                           std::hypot(r.fixes[i].north - r.fixes[i - 1].north, r.fixes[i].east - r.fixes[i - 1].east);
         }
+        // The metres the car drove up to the second of the meter's last kept point.
+        auto driven_to_last_kept = [&] {
+            const std::vector<taximeter_point> kept = meter.points();
+            const auto kept_s = kept.empty() ? int64_t{0} : static_cast<int64_t>(kept.back().time_since_start / 1000);
+            const auto after = std::upper_bound(r.fixes.begin(), r.fixes.end(), kept_s,
+                                                [](int64_t s, const truth& fix) { return s < fix.at_s; });
+            return after == r.fixes.begin() ? 0.0 : driven_m[static_cast<size_t>(after - r.fixes.begin()) - 1];
+        };
         for (const event& row : rows) {
             play(meter, {row});
             const float now_sum = meter.cost_total();
@@ -190,8 +198,12 @@ protected:
                 }
             }
             if (stands && stand_from_s < 0) {
+                // The metres the car drove past the meter's last kept point come when the next point is kept: no
+                // metre gathered standing, though the distance shown is ahead of the car's (an approach its noise
+                // measured longer).
                 stand_from_s = row.at_s;
-                stand_from_m = std::max(static_cast<double>(now_shown), driven_m[truth_at]);
+                stand_from_m = std::max(static_cast<double>(now_shown) + driven_m[truth_at] - driven_to_last_kept(),
+                                        driven_m[truth_at]);
             } else if (!stands && stand_from_s >= 0) {
                 // Up to the stand's last fix: the fix that drives off may close the stretch that came to the stand.
                 const double minutes = static_cast<double>(row.at_s - 1 - stand_from_s) / 60.0;
