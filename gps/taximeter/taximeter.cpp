@@ -374,7 +374,8 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     leash_.kmh = kmh;
     leash_.time = point.delivery_time;
     const taximeter_point* last = last_kept_point();
-    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.positions_kmh < 0.0f || contradicted_now) {
+    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.positions_kmh < 0.0f ||
+        point.speed_contradicted != 0) {
         return;
     }
     const double limit = leash_.driven_m * leash_share + leash_m;

@@ -193,10 +193,12 @@ private:
     // A speed read from positions ends the waiting when it is past 20 km/h at this many fixes running.
     static constexpr size_t drive_off_fixes = 4;
     static bool contradicted(const taximeter_point& point);
-    // A fix that reports its speed, whose positions tell a speed that does not contradict it, moves the ride's place
-    // no further from the last kept point than the speeds reported since drove (the positions' own where they
-    // contradicted them), with leash_share and leash_m to spare: a receiver's positions scatter about a slow car, its
-    // Doppler speed does not. Pulls the fix back along its way.
+    // A fix that reports its speed, and whose positions tell a speed, moves the ride's place no further from the
+    // last kept point than the speeds reported since drove (the positions' own where they contradicted them), with
+    // leash_share and leash_m to spare: a receiver's positions scatter about a slow car, its Doppler speed does not.
+    // Pulls the fix back along its way. Positions that contradict the speed for fewer than contradiction_fixes fixes
+    // running are held like any (a scatter, or a drive come to a stand); a fix whose speed they overrule is let go,
+    // the seconds before it having held the place at the speed reported.
     void hold_to_speed(taximeter_point& point);
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;

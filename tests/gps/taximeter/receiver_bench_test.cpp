@@ -103,7 +103,7 @@ struct limit {
 };
 
 const limit limits[] = {
-    {"exact_independent_1_2_m", 0.042, 0.116},
+    {"exact_independent_1_2_m", 0.042, 0.09},
     {"exact_wander", 0.034, 0.042},
     {"exact_scatter_20_50_m", 0.032, 0.074},
     {"doppler_none", 0.035, 0.0},

@@ -171,8 +171,9 @@ TEST_F(taximeter_test, costs_lag_one_location_behind_the_distance) {
 
 TEST_F(taximeter_test, points_carry_the_charging_figures) {
     taximeter meter;
-    start(meter, {.per_km = 10, .per_minute = 60, .cap = 20});
-    play(meter, steady(1, 100, 0, 10, 10));
+    // 36 km/h at half the limit: half of every stretch is charged by time.
+    start(meter, {.per_km = 10, .per_minute = 60, .speed_limit = 72, .cap = 20});
+    play(meter, steady(1, 100, 0, 10, 36));
     const std::vector<taximeter_point> points = meter.points();
     ASSERT_EQ(points.size(), 100u);
     // The first point's figures are never set.
