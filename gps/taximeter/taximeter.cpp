@@ -362,8 +362,7 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     if (point.speed_reported) {
         kmh = point.speed_contradicted ? point.positions_kmh : point.speed < standing_kmh ? 0.0 : point.speed;
     }
-    if (kmh && leash_.kmh && *kmh < leash_below_kmh && *leash_.kmh < leash_below_kmh &&
-        point.delivery_time >= leash_.time && point.delivery_time - leash_.time <= leash_gap_ms) {
+    if (kmh && leash_.kmh && point.delivery_time >= leash_.time && point.delivery_time - leash_.time <= leash_gap_ms) {
         // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
         // moment, either way no less than the car drove.
         leash_.driven_m +=

@@ -49,16 +49,16 @@
 // A fix whose reported speed is below standing_kmh (a standing receiver's Doppler speed wanders up to a knot), or whose
 // speed read from positions is 0, does not move the ride's place (stands_at): a standing car's scattered fixes add no
 // distance, unless the receiver settled beyond any car's reach or the fix lies beyond any standing receiver's scatter
-// (standing_reach_m: a car whose crawl its positions read as a stand crept there). Below 20 km/h a fix that reports its
-// speed moves the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed
-// does not scatter as its positions do); positions that contradict the reported speed for eight fixes running (a
-// receiver that says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch.
-// Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after then
-// whose stretch their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its
-// way; a speed not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read
-// from fixes past them, such points are open: the running sum and the distance on the screens leave them out, so that
-// neither falls when they go; the bill (recompute) counts them. A stretch once in those figures stays there, and no
-// stand told later takes back a point the screens showed.
+// (standing_reach_m: a car whose crawl its positions read as a stand crept there). A fix that reports its speed moves
+// the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not
+// scatter as its positions do); positions that contradict the reported speed for eight fixes running (a receiver that
+// says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions
+// tell a stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch
+// their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed
+// not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes
+// past them, such points are open: the running sum and the distance on the screens leave them out, so that neither
+// falls when they go; the bill (recompute) counts them. A stretch once in those figures stays there, and no stand told
+// later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -195,18 +195,16 @@ private:
     static bool contradicted(const taximeter_point& point);
     // A fix that reports its speed, and whose positions tell a speed, moves the ride's place no further from the
     // last kept point than the speeds reported since drove (the positions' own where they contradicted them), with
-    // leash_share and leash_m to spare: a receiver's positions scatter about a slow car, its Doppler speed does not.
-    // Pulls the fix back along its way. Positions that contradict the speed for fewer than contradiction_fixes fixes
-    // running are held like any (a scatter, or a drive come to a stand); a fix whose speed they overrule is let go,
-    // the seconds before it having held the place at the speed reported.
+    // leash_share and leash_m to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed
+    // does not. Pulls the fix back along its way. Positions that contradict the speed for fewer than
+    // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
+    // they overrule is let go, the seconds before it having held the place at the speed reported.
     void hold_to_speed(taximeter_point& point);
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;
-    // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped), and a
-    // car this fast is measured by its positions, whose scatter hardly lengthens its stretches: the leash is let go
-    // until the next kept point.
+    // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
+    // leash is let go until the next kept point.
     static constexpr uint64_t leash_gap_ms = 2000;
-    static constexpr double leash_below_kmh = 20.0;
     // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);

@@ -638,7 +638,7 @@ TEST_F(store_test, gps_positions_reach_the_taximeter_directly_too) {
         fix.accuracy = 2.0f;
         fix.latitude = 55.75 + i * 0.0001;
         fix.longitude = 37.62;
-        fix.speed = 30.0f;
+        fix.speed = 40.0f; // 0.0001 degrees of latitude a second
         fix.delivery_time = static_cast<uint64_t>(clock_.wall_ms() / 1000 * 1000);
         fix.satellites = 9; // dropped on the way
         db_.on_gps_position(fix);

@@ -103,16 +103,16 @@ struct limit {
 };
 
 const limit limits[] = {
-    {"exact_independent_1_2_m", 0.042, 0.09},
+    {"exact_independent_1_2_m", 0.038, 0.057},
     {"exact_wander", 0.034, 0.042},
     {"exact_scatter_20_50_m", 0.032, 0.074},
     {"doppler_none", 0.035, 0.0},
     {"doppler_held", 0.025, 0.0},
-    {"doppler_independent_1_2_m", 0.051, 0.09},
+    {"doppler_independent_1_2_m", 0.051, 0.069},
     {"doppler_wander", 0.037, 0.042},
     {"doppler_scatter_3_10_m", 0.023, 0.0},
     {"doppler_scatter_20_50_m", 0.038, 0.075},
-    {"standing_0_1_kn_independent_1_2_m", 0.041, 0.084},
+    {"standing_0_1_kn_independent_1_2_m", 0.041, 0.064},
     {"standing_0_1_kn_wander", 0.04, 0.049},
     {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.074},
     {"no_speed_none", 0.053, 0.0},
