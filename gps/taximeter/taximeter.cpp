@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace zel::gps {
 
@@ -258,7 +259,17 @@ void taximeter::on_location(const location& fix) {
     if (point_is_valid(point)) {
         // A fix that jumps is held back: it neither joins the ride nor ends the waiting unless the receiver
         // settles there.
-        for (const taximeter_point& taken : jumps_.admit(point, last_kept_point())) {
+        const std::span<const taximeter_point> taken_in = jumps_.admit(point, last_kept_point());
+        if (taken_in.empty()) {
+            // A held fix's place is no witness, its reported speed is: the car drove on at it (the positions' speed
+            // where they overrule it, which a held fix does not read, lets the leash go).
+            std::optional<double> kmh;
+            if (point.speed_reported && contradicted_fixes_ < contradiction_fixes) {
+                kmh = leash_kmh(point.speed);
+            }
+            drive_leash(point, kmh);
+        }
+        for (const taximeter_point& taken : taken_in) {
             if (!taken.speed_reported) {
                 log_speed_missing();
             }
@@ -360,21 +371,12 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     point.speed_contradicted = contradicted_fixes_ >= contradiction_fixes ? 1 : 0;
     std::optional<double> kmh;
     if (point.speed_reported) {
-        kmh = point.speed_contradicted ? point.positions_kmh : point.speed < standing_kmh ? 0.0 : point.speed;
+        kmh = point.speed_contradicted ? point.positions_kmh : leash_kmh(point.speed);
     }
-    if (kmh && leash_.kmh && point.delivery_time >= leash_.time && point.delivery_time - leash_.time <= leash_gap_ms) {
-        // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
-        // moment, either way no less than the car drove.
-        leash_.driven_m +=
-            std::max(*kmh, *leash_.kmh) / 3.6 * static_cast<double>(point.delivery_time - leash_.time) / 1000.0;
-    } else {
-        leash_.driven_m = std::numeric_limits<double>::infinity();
-    }
-    leash_.kmh = kmh;
-    leash_.time = point.delivery_time;
+    drive_leash(point, kmh);
     const taximeter_point* last = last_kept_point();
-    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.positions_kmh < 0.0f ||
-        point.speed_contradicted != 0) {
+    // A place the receiver settled at is the ride's new place, however far the speeds drove.
+    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0 || point.settled != 0) {
         return;
     }
     const double limit = leash_.driven_m * leash_share + leash_m;
@@ -385,6 +387,19 @@ void taximeter::hold_to_speed(taximeter_point& point) {
         double longitude = last->longitude + degrees_east(last->longitude, point.longitude) * share;
         point.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
     }
+}
+
+void taximeter::drive_leash(const location& fix, std::optional<double> kmh) {
+    if (kmh && leash_.kmh && fix.delivery_time >= leash_.time && fix.delivery_time - leash_.time <= leash_gap_ms) {
+        // The larger speed of the two ends: a speed reported as the mean of the second before, or the car's at the
+        // moment, either way no less than the car drove.
+        leash_.driven_m +=
+            std::max(*kmh, *leash_.kmh) / 3.6 * static_cast<double>(fix.delivery_time - leash_.time) / 1000.0;
+    } else {
+        leash_.driven_m = std::numeric_limits<double>::infinity();
+    }
+    leash_.kmh = kmh;
+    leash_.time = fix.delivery_time;
 }
 
 void taximeter::retell_speeds(const taximeter_point& next) {

@@ -193,13 +193,20 @@ private:
     // A speed read from positions ends the waiting when it is past 20 km/h at this many fixes running.
     static constexpr size_t drive_off_fixes = 4;
     static bool contradicted(const taximeter_point& point);
-    // A fix that reports its speed, and whose positions tell a speed, moves the ride's place no further from the
-    // last kept point than the speeds reported since drove (the positions' own where they contradicted them), with
+    // A fix that reports its speed moves the ride's place no further from the last kept point than the speeds
+    // reported since drove, held back fixes' too (the positions' own where they contradicted them), with
     // leash_share and leash_m to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed
     // does not. Pulls the fix back along its way. Positions that contradict the speed for fewer than
     // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
     // they overrule is let go, the seconds before it having held the place at the speed reported.
     void hold_to_speed(taximeter_point& point);
+    // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the
+    // leash go until the next kept point).
+    void drive_leash(const location& fix, std::optional<double> kmh);
+    // A reported speed as the leash drives on it: none below standing_kmh, a standing receiver's wander.
+    static double leash_kmh(float reported_kmh) {
+        return reported_kmh < standing_kmh ? 0.0 : reported_kmh;
+    }
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;
     // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
