@@ -261,13 +261,8 @@ void taximeter::on_location(const location& fix) {
         // settles there.
         const std::span<const taximeter_point> taken_in = jumps_.admit(point, last_kept_point());
         if (taken_in.empty()) {
-            // A held fix's place is no witness, its reported speed is: the car drove on at it (the positions' speed
-            // where they overrule it, which a held fix does not read, lets the leash go).
-            std::optional<double> kmh;
-            if (point.speed_reported && contradicted_fixes_ < contradiction_fixes) {
-                kmh = leash_kmh(point.speed);
-            }
-            drive_leash(point, kmh);
+            // A held fix's place is no witness, its reported speed is: the car drove on at it.
+            drive_leash(point, leash_speed(point, contradicted_fixes_ >= contradiction_fixes));
         }
         for (const taximeter_point& taken : taken_in) {
             if (!taken.speed_reported) {
@@ -369,11 +364,7 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     const bool contradicted_now = contradicted(point);
     contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
     point.speed_contradicted = contradicted_fixes_ >= contradiction_fixes ? 1 : 0;
-    std::optional<double> kmh;
-    if (point.speed_reported) {
-        kmh = point.speed_contradicted ? point.positions_kmh : leash_kmh(point.speed);
-    }
-    drive_leash(point, kmh);
+    drive_leash(point, leash_speed(point, point.speed_contradicted != 0));
     const taximeter_point* last = last_kept_point();
     // A place the receiver settled at is the ride's new place, however far the speeds drove.
     if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0 || point.settled != 0) {
@@ -387,6 +378,16 @@ void taximeter::hold_to_speed(taximeter_point& point) {
         double longitude = last->longitude + degrees_east(last->longitude, point.longitude) * share;
         point.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
     }
+}
+
+std::optional<double> taximeter::leash_speed(const taximeter_point& fix, bool overruled) {
+    if (!fix.speed_reported || (overruled && fix.positions_kmh < 0.0f)) {
+        return std::nullopt;
+    }
+    if (overruled) {
+        return fix.positions_kmh;
+    }
+    return fix.speed < standing_kmh ? 0.0 : fix.speed;
 }
 
 void taximeter::drive_leash(const location& fix, std::optional<double> kmh) {

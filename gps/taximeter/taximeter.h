@@ -203,10 +203,9 @@ private:
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the
     // leash go until the next kept point).
     void drive_leash(const location& fix, std::optional<double> kmh);
-    // A reported speed as the leash drives on it: none below standing_kmh, a standing receiver's wander.
-    static double leash_kmh(float reported_kmh) {
-        return reported_kmh < standing_kmh ? 0.0 : reported_kmh;
-    }
+    // The speed the leash drives on past fix: its reported speed (0 below standing_kmh, a standing receiver's
+    // wander), the positions' where they overrule it (a fix held back reads none), unknown without either.
+    static std::optional<double> leash_speed(const taximeter_point& fix, bool overruled);
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;
     // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
