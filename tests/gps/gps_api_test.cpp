@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,12 +69,15 @@ protected:
         ASSERT_TRUE(api.open()) << "gpsd did not start";
     }
 
-    // Waits for a reading at a position, with the log's time in it unless the log gives gpsd none.
-    static gps_fix position_reading(GpsAPI& api, bool timed = true) {
+    // Waits for a reading at a position, with the log's time in it unless the log gives gpsd none, that has all
+    // else the test waits for.
+    static gps_fix position_reading(
+        GpsAPI& api, bool timed = true,
+        const std::function<bool(const gps_fix&)>& complete = [](const gps_fix&) { return true; }) {
         gps_fix fix;
         EXPECT_TRUE(eventually([&] {
             api.get_position(fix);
-            return fix.valid && fix.latitude != 0.0 && (!timed || fix.gps_time != 0);
+            return fix.valid && fix.latitude != 0.0 && (!timed || fix.gps_time != 0) && complete(fix);
         }));
         return fix;
     }
@@ -83,12 +87,9 @@ TEST_F(gpsd_source, maps_gpsd_reports_to_the_reading) {
     gpsfake gpsd(full_log());
     GpsAPI api(gpsd_endpoint{"127.0.0.1", gpsd.port()});
     open(api);
-    gps_fix fix;
-    ASSERT_TRUE(eventually([&] {
-        fix = position_reading(api);
-        // The sky report and a whole epoch (the first report of all may come before the altitude) are in.
-        return fix.satellites == 8 && fix.altitude != 0.0;
-    }));
+    // The sky report and a whole epoch (the first report of all may come before the altitude) are in.
+    const gps_fix fix =
+        position_reading(api, true, [](const gps_fix& f) { return f.satellites == 8 && f.altitude != 0.0; });
     EXPECT_NEAR(fix.latitude, 55.752056667, 1e-8);
     EXPECT_NEAR(fix.longitude, 37.626130000, 1e-8);
     EXPECT_NEAR(fix.altitude, 150.5, 1e-6);

@@ -4,6 +4,7 @@
 #include "tools/gps_receiver/nmea_pty.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -133,12 +134,23 @@ gpsfake::~gpsfake() {
 }
 
 void gpsfake::stop() {
-    if (pid_ > 0) {
-        // gpsfake and its gpsd share the process group made for them; SIGINT lets gpsfake clean up.
-        ::kill(-pid_, SIGINT);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    if (pid_ <= 0) {
+        return;
     }
+    // gpsfake and its gpsd share the process group made for them; SIGINT ends gpsd and lets gpsfake clean up. But
+    // gpsfake's handler reaps its gpsd in a loop that never ends when the signal came while gpsfake itself was
+    // looking whether gpsd still runs: a gpsfake still there after a while is killed.
+    ::kill(-pid_, SIGINT);
+    pid_t reaped = 0;
+    for (int waited_ms = 0; waited_ms < 10000 && (reaped = ::waitpid(pid_, nullptr, WNOHANG)) == 0; waited_ms += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (reaped != pid_) {
+        ::kill(-pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid_ = -1;
 }
 
 } // namespace zel::gps::test

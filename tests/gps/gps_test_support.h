@@ -45,7 +45,7 @@ public:
     const std::string& port() const {
         return port_;
     }
-    // Ends gpsfake and its gpsd now.
+    // Ends gpsfake and its gpsd now (killed when gpsfake does not end by itself).
     void stop();
 
 private:
