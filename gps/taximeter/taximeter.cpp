@@ -262,7 +262,7 @@ void taximeter::on_location(const location& fix) {
         const std::span<const taximeter_point> taken_in = jumps_.admit(point, last_kept_point());
         if (taken_in.empty()) {
             // A held fix's place is no witness, its reported speed is: the car drove on at it.
-            drive_leash(point, leash_speed(point, contradicted_fixes_ >= contradiction_fixes));
+            drive_leash(point, leash_speed(point, speed_overruled()));
         }
         for (const taximeter_point& taken : taken_in) {
             if (!taken.speed_reported) {
@@ -363,8 +363,8 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     // positions tell for the seconds of their span after the car stopped); unknown without a reported speed.
     const bool contradicted_now = contradicted(point);
     contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
-    point.speed_contradicted = contradicted_fixes_ >= contradiction_fixes ? 1 : 0;
-    drive_leash(point, leash_speed(point, point.speed_contradicted != 0));
+    point.speed_contradicted = speed_overruled() ? 1 : 0;
+    drive_leash(point, leash_speed(point, speed_overruled()));
     const taximeter_point* last = last_kept_point();
     // A place the receiver settled at is the ride's new place, however far the speeds drove.
     if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0 || point.settled != 0) {

@@ -193,6 +193,10 @@ private:
     // A speed read from positions ends the waiting when it is past 20 km/h at this many fixes running.
     static constexpr size_t drive_off_fixes = 4;
     static bool contradicted(const taximeter_point& point);
+    // The positions overrule the reported speed: they contradicted it for contradiction_fixes fixes running.
+    bool speed_overruled() const {
+        return contradicted_fixes_ >= contradiction_fixes;
+    }
     // A fix that reports its speed moves the ride's place no further from the last kept point than the speeds
     // reported since drove, held back fixes' too (the positions' own where they contradicted them), with
     // leash_share and leash_m to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed
