@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -33,24 +34,52 @@ bool jump_filter::stretch_beyond_any_car(double metres, const location& a, const
     return implied_kmh(metres, a, b) > car_limit_kmh;
 }
 
-bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh) {
+namespace {
+
+// Seconds from a to b, at least one (the times are whole seconds).
+double seconds_apart(const location& a, const location& b) {
+    return std::max(point_ms_apart(a, b), 1000.0) / 1000.0;
+}
+
+} // namespace
+
+bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh,
+                       double seconds_before_jump) {
     const double kmh = implied_kmh(geo_distance(last, fix), last, fix);
     if (kmh > car_limit_kmh) {
         return false;
     }
     if (!fix.speed_reported) {
-        return !judge_kmh || kmh <= speed_factor * *judge_kmh + speed_margin_kmh;
+        if (!judge_kmh) {
+            return true;
+        }
+        // The seconds of a jump count at the speed the car was seen at alone.
+        const double seconds = seconds_apart(last, fix);
+        const double allowed_s = std::clamp(seconds_before_jump, 1.0, seconds);
+        return kmh * seconds <=
+               *judge_kmh * seconds + ((speed_factor - 1.0) * *judge_kmh + speed_margin_kmh) * allowed_s;
     }
     // A receiver whose positions plainly drove while it reported less is judged by what they drove.
     const double speed = std::max(static_cast<double>(fix.speed), static_cast<double>(last.positions_kmh));
     return speed <= car_limit_kmh && kmh <= speed_factor * speed + speed_margin_kmh;
 }
 
+double jump_filter::seconds_before_jump(const taximeter_point& last, double judge_kmh) const {
+    for (const taximeter_point& held : held_) {
+        const double seconds = seconds_apart(last, held);
+        const double reach_m = (speed_factor * judge_kmh + speed_margin_kmh) / 3.6 * seconds;
+        if (geo_distance(last, held) > reach_m + 2.0 * speed_margin_kmh / 3.6) {
+            return seconds;
+        }
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
 namespace {
 
 // Metres a second north and east from a to b, over their times apart (at least a second).
 std::pair<double, double> velocity(const location& a, const location& b) {
-    const double seconds = std::max(point_ms_apart(a, b), 1000.0) / 1000.0;
+    const double seconds = seconds_apart(a, b);
     const metres_offset offset = offset_metres(a, b);
     return {offset.north / seconds, offset.east / seconds};
 }
@@ -140,7 +169,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     const std::optional<double> judge_kmh =
         last_speed_known_ ? std::optional<double>(static_cast<double>(last->speed)) : std::nullopt;
-    if (fits(*last, fix, judge_kmh)) {
+    if (fits(*last, fix, judge_kmh, judge_kmh ? seconds_before_jump(*last, *judge_kmh) : 0.0)) {
         if (!held_.empty()) {
             log_dropped(*last, fix, L" and came back");
             held_.clear();

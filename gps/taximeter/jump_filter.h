@@ -7,17 +7,21 @@
 // that reports no speed gets the speed its positions imply (position_speed: over the last few seconds, so that a
 // standing receiver's scatter reads as standing), and its fix is judged against the speed of the last fix taken
 // in as a reported speed is; the first fix after a clear has none, and the one after it is judged by a car's
-// reach alone. Such a receiver shows a car that drives off a second late: as a fix too far from the standing one
+// reach alone. Its reach grows with the seconds since the last fix taken in; past the first held fix that jumped
+// clearly beyond it (seconds_before_jump) only at the speed the car was seen at, without the factor and the margin
+// (a receiver's wander, a car that starts off before the positions tell it): a jump's seconds tell nothing of the
+// car, and counted so they would let any fix of a receiver that scatters tens of metres about a car in a queue
+// come back in. Such a receiver shows a car that drives off a second late: as a fix too far from the standing one
 // (held), or as one that fits but leaves the place where the receiver stood (waiting); when the next fix goes on
 // from it at the same velocity (within drive_off_tolerance_kmh), both are taken, and the speed is read from the
 // place the car drove off from; a waiting fix that the next does not go on from is taken as any fix that fits.
-// After a jump the receiver either comes back (a fix that fits the last fix
-// taken in again), and the held fixes are dropped, so the ride goes on as if the jump had not come; or it settles
-// at the new place (settle_fixes fixes in a row, each within a car's reach of the one before), and the held fixes
-// are taken (marked settled, their speed read afresh from the new place), so that a new place after a restart or a
-// tunnel, or a first fix that was the wrong one, is never fenced off for good. The stretch to a settled place is
-// measured like any other unless no car covers it in its time (stretch_beyond_any_car, which the accumulation applies
-// to every stretch, so that a ride restored from the dump is measured as it was); after a long gap it is charged.
+// After a jump the receiver either comes back (a fix that fits the last fix taken in again), and the held fixes are
+// dropped, so the ride goes on as if the jump had not come; or it settles at the new place (settle_fixes fixes in a
+// row, each within a car's reach of the one before), and the held fixes are taken (marked settled, their speed read
+// afresh from the new place), so that a new place after a restart or a tunnel, or a first fix that was the wrong
+// one, is never fenced off for good. The stretch to a settled place is measured like any other unless no car covers
+// it in its time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored
+// from the dump is measured as it was); after a long gap it is charged.
 //
 // Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, the
 // positions the speed is read from, and the limits on its lines about dropped fixes and settled places (each at
@@ -36,7 +40,8 @@
 //                 in (a car driving off)                                       speed read from the last taken in on
 //   waiting W     any other fix                                                W taken; the fix judged from W
 //   none held     a fix that does not fit the last taken in                    holding [fix]
-//   holding H     a fix that fits the last taken in                            none held; H dropped, the fix taken
+//   holding H     a fix that fits the last taken in (without speed: the seconds none held; H dropped, the fix taken
+//                 from H's first clear jump on at the speed seen alone)
 //   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
 //                 the last taken in (a car driving off), H without speed too   speed read from the last taken in on
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
@@ -98,7 +103,12 @@ public:
 
 private:
     // judge_kmh: the speed of the last fix taken in, which judges a fix without speed; none: a car's reach alone.
-    static bool fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh);
+    // seconds_before_jump: the seconds since last over which a fix without speed's reach has its factor and margin.
+    static bool fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh,
+                     double seconds_before_jump);
+    // The seconds since last up to the first held fix that lies beyond its reach by more than the margin of a
+    // second twice over (the wander of both fixes): all of them when none does.
+    double seconds_before_jump(const taximeter_point& last, double judge_kmh) const;
     // last, the chain and fix, all without speed but last, go on at one velocity: a car that drove off from last.
     static bool drives_off(const taximeter_point& last, std::span<const taximeter_point> chain,
                            const taximeter_point& fix);

@@ -122,18 +122,36 @@ taximeter_point filter_fix(int64_t second, double north_m, double east_m, std::o
     return p;
 }
 
+// A fix through the filter, with how many fixes it hands to the ride and how many it holds after.
+struct filter_step {
+    const char* what;
+    taximeter_point fix;
+    size_t taken;
+    size_t held;
+};
+
+// Walks the filter through the steps, each fix judged against the last one taken (the step's own, when any);
+// gives that last one.
+std::optional<taximeter_point> walk(jump_filter& filter, std::span<const filter_step> steps) {
+    std::optional<taximeter_point> last;
+    for (const filter_step& s : steps) {
+        const std::span<const taximeter_point> taken = filter.admit(s.fix, last ? &*last : nullptr);
+        EXPECT_EQ(taken.size(), s.taken) << s.what;
+        EXPECT_EQ(filter.held(), s.held) << s.what;
+        if (!taken.empty()) {
+            EXPECT_EQ(taken.back().delivery_time, s.fix.delivery_time) << s.what;
+            last = taken.back();
+        }
+    }
+    return last;
+}
+
 // The filter's states as its table gives them, each step with what it hands to the ride.
 TEST(jump_filter, walks_its_states) {
     auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
         return filter_fix(second, north_m, east_m, 36.0f);
     };
-    struct step {
-        const char* what;
-        taximeter_point fix;
-        size_t taken;
-        size_t held;
-    };
-    const step steps[] = {
+    const filter_step steps[] = {
         {"nothing kept yet: taken", fix(1, 0), 1, 0},
         {"fits: taken", fix(2, 10), 1, 0},
         {"5 km off: held", fix(3, 20, 5000), 0, 1},
@@ -148,16 +166,8 @@ TEST(jump_filter, walks_its_states) {
     };
     zel::test::log_capture log;
     jump_filter filter;
-    std::optional<taximeter_point> last;
-    for (const step& s : steps) {
-        const std::span<const taximeter_point> taken = filter.admit(s.fix, last ? &*last : nullptr);
-        EXPECT_EQ(taken.size(), s.taken) << s.what;
-        EXPECT_EQ(filter.held(), s.held) << s.what;
-        if (!taken.empty()) {
-            EXPECT_EQ(taken.back().delivery_time, s.fix.delivery_time) << s.what;
-            last = taken.back();
-        }
-    }
+    const std::optional<taximeter_point> last = walk(filter, steps);
+    ASSERT_TRUE(last);
     EXPECT_EQ(jump_filter::settle_fixes, 5u);
     filter.admit(fix(12, 90000), &*last);
     EXPECT_EQ(filter.held(), 1u);
@@ -220,6 +230,35 @@ TEST(jump_filter, reads_the_speed_of_a_receiver_without_one) {
     }
     EXPECT_NE(log.text().find("dropped, the receiver jumped 121 m"), std::string::npos) << log.text();
     EXPECT_EQ(log.text().find("settled"), std::string::npos) << log.text();
+}
+
+// A receiver without speed that jumps tens of metres about a standing car: a jump's seconds count at the speed the
+// car was seen at alone, so the fix that lands within reach of the stand by the time held alone is held too, and the
+// stand's own fix drops them all. A fix held as a near miss (within the wander of both fixes) lets the reach grow on:
+// the car driving off.
+TEST(jump_filter, the_seconds_of_a_jump_widen_no_reach_without_speed) {
+    auto fix = [](int64_t second, double north_m, double east_m = 0.0) {
+        return filter_fix(second, north_m, east_m, std::nullopt);
+    };
+    const filter_step steps[] = {
+        {"the first", fix(1, 0), 1, 0},
+        {"standing", fix(2, 0), 1, 0},
+        {"standing", fix(3, 0), 1, 0},
+        {"standing", fix(4, 0), 1, 0},
+        {"40 m east in a second: held", fix(5, 0, 40), 0, 1},
+        {"45 m west: held", fix(6, 0, -45), 0, 2},
+        {"24 m north, 25 m by the margin of three seconds: held", fix(7, 24), 0, 3},
+        {"back at the stand: taken, the three dropped", fix(8, 0), 1, 0},
+        {"standing", fix(9, 0), 1, 0},
+        {"10 m on in a second: held, a near miss", fix(10, 10), 0, 1},
+        {"15 m on in two seconds: within the margin of two seconds, taken", fix(11, 15), 1, 0},
+        {"goes on: taken", fix(12, 22.5), 1, 0},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    walk(filter, steps);
+    EXPECT_NE(log.text().find("3 location(s) dropped, the receiver jumped 40 m in 1 s"), std::string::npos)
+        << log.text();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ const limit limits[] = {
     {"no_speed_independent_2_3_m", 0.07, 0.0},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
-    {"no_speed_scatter_20_50_m", 0.059, 0.543},
+    {"no_speed_scatter_20_50_m", 0.06, 0.246},
     {"no_speed_drift", 0.058, 0.0},
     {"rmc_every_5_s_none", 0.06, 0.0},
     {"rmc_every_5_s_held", 0.06, 0.0},
