@@ -325,6 +325,13 @@ bool raise_speed_from(taximeter_point& point, const location& after) {
     return true;
 }
 
+// Moves moved share of the way towards to, along the straight line between them.
+void move_towards(location& moved, const location& to, double share) {
+    moved.latitude += (to.latitude - moved.latitude) * share;
+    const double longitude = moved.longitude + degrees_east(moved.longitude, to.longitude) * share;
+    moved.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
+}
+
 } // namespace
 
 void taximeter::forget_fixes_taken() {
@@ -372,11 +379,21 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     }
     const double limit = leash_.driven_m * leash_share + leash_m;
     const double metres = geo_distance(*last, point);
-    if (metres > limit) {
-        const double share = limit / metres;
-        point.latitude = last->latitude + (point.latitude - last->latitude) * share;
-        double longitude = last->longitude + degrees_east(last->longitude, point.longitude) * share;
-        point.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
+    if (metres <= limit) {
+        return;
+    }
+    guard points(points_lock_);
+    if (points_.size() == 1 && last->speed_reported && last->speed < standing_kmh && point.speed >= standing_kmh) {
+        // The ride began with the car standing, at one of its receiver's scattered fixes: no witness of where the
+        // car stood, as the fix it drives off at is. The ride's first place moves up to the speeds' metres behind
+        // that fix (no stretch ends there), or the kept places would lag the car by the scatter.
+        taximeter_point& first = points_.front();
+        move_towards(first, point, 1.0 - limit / metres);
+        first.next_distance = -1.0;
+        sums_.clear();
+        dump_synced_points_ = 0;
+    } else {
+        move_towards(point, *last, 1.0 - limit / metres);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "tests/support/log_capture.h"
 #include "tools/gps_receiver/route_receiver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -288,6 +290,10 @@ struct same_ride_case {
     enum { same, scattering, repeating } match = same;
     // How the receiver under test sends the ride: without any speed, or with it now and then.
     ride (*receiver)(ride) = fixes_without_speed;
+    // The ride begins in a scattered stand at the route's 0: the receiver with its speed moves its first place up to
+    // where its speeds drove off from; the one without has no such witness and measures the drive-off from its first
+    // fix, so the distances may differ by that fix's scatter too.
+    bool begins_scattered = false;
 };
 
 std::vector<same_ride_case> same_ride_cases() {
@@ -311,9 +317,9 @@ std::vector<same_ride_case> same_ride_cases() {
         {"braking_to_a_stand_waiting_declared_a_second_after", [] { return braking_to_a_stand(1); },
          same_ride_case::scattering},
         {"stand_scattering_3_to_10_m_waiting_from_the_start", [] { return waiting_from_the_start(3, 10); },
-         same_ride_case::scattering},
+         same_ride_case::scattering, fixes_without_speed, true},
         {"stand_scattering_20_to_50_m_waiting_from_the_start", [] { return waiting_from_the_start(20, 50); },
-         same_ride_case::scattering},
+         same_ride_case::scattering, fixes_without_speed, true},
         {"trial_first_ride_scattering_3_to_10_m_waiting", [] { return trial_first_ride(true, 3, 10); },
          same_ride_case::scattering},
         {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
@@ -372,7 +378,11 @@ TEST_P(same_ride_test, a_receiver_without_speed_gives_the_figures_of_the_one_wit
     const double total_allowed = std::max(1.0, reported.total * 0.01);
     EXPECT_NEAR(without.total, reported.total, total_allowed) << both;
     const double share = c.match == same_ride_case::same ? 0.01 : 0.02;
-    EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0) << both;
+    const auto first_fix =
+        std::find_if(rows.begin(), rows.end(), [](const event& row) { return row.kind == event::fix; });
+    const double first_scatter_m =
+        c.begins_scattered && first_fix != rows.end() ? std::hypot(first_fix->north_m, first_fix->east_m) : 0.0;
+    EXPECT_NEAR(without.distance, reported.distance, reported.distance * share + 1.0 + first_scatter_m) << both;
     if (c.match == same_ride_case::same) {
         // Clean positions: each stretch is priced by distance or by time as the reported speed prices it.
         EXPECT_NEAR(static_cast<double>(without.charged_distance), static_cast<double>(reported.charged_distance),

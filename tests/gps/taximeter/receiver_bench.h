@@ -216,6 +216,16 @@ inline const route_kind routes[] = {
     {"lights_waiting", [](uint32_t seed, double late_s) { return lights(seed, true, late_s); }},
 };
 
+// The route of that name from the seed, as the reference drives it; none for a name no route has.
+inline route route_named(const std::string& name, uint32_t seed) {
+    for (const route_kind& kind : routes) {
+        if (name == kind.name) {
+            return kind.make(seed, 0.0);
+        }
+    }
+    return {};
+}
+
 // How a receiver reports the speed.
 enum class speed_kind { exact, doppler, standing_knot, zero_while_moving, none, rmc_every_5_s };
 // How its positions stray.

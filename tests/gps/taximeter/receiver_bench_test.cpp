@@ -103,18 +103,18 @@ struct limit {
 };
 
 const limit limits[] = {
-    {"exact_independent_1_2_m", 0.038, 0.057},
+    {"exact_independent_1_2_m", 0.038, 0.059},
     {"exact_wander", 0.034, 0.042},
-    {"exact_scatter_20_50_m", 0.032, 0.058},
+    {"exact_scatter_20_50_m", 0.032, 0.0},
     {"doppler_none", 0.035, 0.0},
     {"doppler_held", 0.025, 0.0},
-    {"doppler_independent_1_2_m", 0.051, 0.069},
+    {"doppler_independent_1_2_m", 0.051, 0.07},
     {"doppler_wander", 0.037, 0.042},
     {"doppler_scatter_3_10_m", 0.023, 0.0},
     {"doppler_scatter_20_50_m", 0.038, 0.061},
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.064},
     {"standing_0_1_kn_wander", 0.04, 0.049},
-    {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.049},
+    {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.0},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
     {"no_speed_independent_1_2_m", 0.064, 0.0},
@@ -374,31 +374,50 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
     EXPECT_LE(below_time, held_to != nullptr ? held_to->below_time : 0) << told;
 }
 
-// Rides of the bench whose running sum and distance went back and forth: a point the distance showed, judged on its
-// way when it was kept, read as a hop once the next fix raised its speed, and its stretch left the figures again.
-struct falling_ride {
+// One ride of the bench: a route, its seed and the receiver.
+struct bench_ride {
     const char* route;
     uint32_t seed;
     receiver model;
 };
 
+std::string text_of(const bench_ride& b) {
+    return std::string(b.route) + " seed " + std::to_string(b.seed) + " " + model_name(b.model);
+}
+
+// Rides of the bench whose running sum and distance went back and forth: a point the distance showed, judged on its
+// way when it was kept, read as a hop once the next fix raised its speed, and its stretch left the figures again.
 TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
-    const falling_ride rides[] = {
+    const bench_ride rides[] = {
         {"parking", 19, {speed_kind::none, error_kind::held}},
         {"parking", 8, {speed_kind::rmc_every_5_s, error_kind::wander}},
         {"trial_first_ride", 14, {speed_kind::none, error_kind::independent_2_3}},
         {"road_6_5_km", 19, {speed_kind::none, error_kind::independent_2_3}},
     };
-    for (const falling_ride& f : rides) {
-        for (const route_kind& kind : routes) {
-            if (std::string(kind.name) != f.route) {
-                continue;
-            }
-            const route r = kind.make(f.seed, 0.0);
-            const outcome got = price(r, received(r, f.model, f.seed), L"A1");
-            EXPECT_FALSE(got.sum_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
-            EXPECT_FALSE(got.distance_fell) << f.route << " seed " << f.seed << " " << model_name(f.model);
-        }
+    for (const bench_ride& b : rides) {
+        const route r = route_named(b.route, b.seed);
+        ASSERT_FALSE(r.fixes.empty()) << b.route;
+        const outcome got = price(r, received(r, b.model, b.seed), L"A1");
+        EXPECT_FALSE(got.sum_fell) << text_of(b);
+        EXPECT_FALSE(got.distance_fell) << text_of(b);
+    }
+}
+
+// A ride begun while the car stands, its receiver's speed saying so and its fixes scattered 20-50 m: the ride's first
+// place is whichever scattered fix came first. The drive-off's stretch from there was held to the speeds' metres, so
+// the kept places lagged the car by the scatter until the leash's slack and the stands closed the gap, as distance
+// (parking seed 13: 630 m against 596).
+TEST_F(bench_pricing, a_ride_begun_in_a_wide_standing_scatter_measures_its_drive_off_as_driven) {
+    const bench_ride rides[] = {
+        {"parking", 13, {speed_kind::exact, error_kind::scatter_20_50}},
+        {"parking", 1, {speed_kind::standing_knot, error_kind::scatter_20_50}},
+    };
+    for (const bench_ride& b : rides) {
+        const route r = route_named(b.route, b.seed);
+        ASSERT_FALSE(r.fixes.empty()) << b.route;
+        const outcome reference = perfectly_priced(r, b.seed, L"R1");
+        const outcome got = price(r, received(r, b.model, b.seed), L"A1");
+        EXPECT_NEAR(got.distance, reference.distance, reference.distance * 0.01) << text_of(b);
     }
 }
 
