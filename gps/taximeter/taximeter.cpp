@@ -355,7 +355,9 @@ void taximeter::keep_taken(const taximeter_point& taken) {
     last_taken_kept_ = points_.size() > kept_before;
     if (last_taken_kept_) {
         points_.back().follows_kept = follows_kept ? 1 : 0;
-        leash_.driven_m = 0.0;
+        // The leash starts afresh at the kept point, from its time and speed: a fix of a settle, taken in after the
+        // later fixes held back drove the leash on, is not the last to have driven it.
+        leash_ = {0.0, leash_speed(taken, speed_overruled()), taken.delivery_time};
     }
 }
 
@@ -371,15 +373,22 @@ void taximeter::hold_to_speed(taximeter_point& point) {
     const bool contradicted_now = contradicted(point);
     contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
     point.speed_contradicted = speed_overruled() ? 1 : 0;
-    drive_leash(point, leash_speed(point, speed_overruled()));
+    // A fix held back drove the leash when it came: taken in later, with the place the receiver settled at, it
+    // drives it no further (its time lies behind the leash's, which would let the leash go).
+    if (point.settled == 0 || point.delivery_time > leash_.time) {
+        drive_leash(point, leash_speed(point, speed_overruled()));
+    }
     const taximeter_point* last = last_kept_point();
-    // A place the receiver settled at is the ride's new place, however far the speeds drove.
-    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0 || point.settled != 0) {
+    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0) {
         return;
     }
-    const double limit = leash_.driven_m * leash_share + leash_m;
     const double metres = geo_distance(*last, point);
-    if (metres <= limit) {
+    // A place the receiver settled at beyond any car's reach is the ride's new place, however far the speeds drove;
+    // one within it is held like any fix (a standing receiver's scatter settles there now and then). A fix beyond
+    // any standing receiver's scatter is a car that drove there, whatever its speed says (stands_at keeps it).
+    const double limit = leash_.driven_m * leash_share + leash_m;
+    if (metres <= limit || metres > standing_reach_m ||
+        (point.settled != 0 && jump_filter::stretch_beyond_any_car(metres, *last, point))) {
         return;
     }
     guard points(points_lock_);

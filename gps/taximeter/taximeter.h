@@ -51,15 +51,15 @@
 // distance, unless the receiver settled beyond any car's reach or the fix lies beyond any standing receiver's scatter
 // (standing_reach_m: a car whose crawl its positions read as a stand crept there). A fix that reports its speed moves
 // the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not
-// scatter as its positions do; a ride begun at a standing receiver's fix moves that first place instead); positions
-// that contradict the reported speed for eight fixes running (a receiver that says 0.00 while the car drives) move it
-// as they drive, and the reported speed still prices the stretch. Positions tell a stand some seconds late: a fix read
-// standing since a time takes back the points kept after then whose stretch their speed does not drive, or not on a
-// turn a car makes (a standing receiver's hops, not a car on its way; a speed not told yet, or told from fixes after
-// the stretch began, vouches for nothing). Until the positions read from fixes past them, such points are open: the
-// running sum and the distance on the screens leave them out, so that neither falls when they go; the bill (recompute)
-// counts them. A stretch once in those figures stays there, and no stand told later takes back a point the screens
-// showed.
+// scatter as its positions do; a place the receiver settled at within a car's reach too, none beyond standing_reach_m;
+// a ride begun at a standing receiver's fix moves that first place instead); positions that contradict the reported
+// speed for eight fixes running (a receiver that says 0.00 while the car drives) move it as they drive, and the
+// reported speed still prices the stretch. Positions tell a stand some seconds late: a fix read standing since a time
+// takes back the points kept after then whose stretch their speed does not drive, or not on a turn a car makes (a
+// standing receiver's hops, not a car on its way; a speed not told yet, or told from fixes after the stretch began,
+// vouches for nothing). Until the positions read from fixes past them, such points are open: the running sum and the
+// distance on the screens leave them out, so that neither falls when they go; the bill (recompute) counts them. A
+// stretch once in those figures stays there, and no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -202,10 +202,11 @@ private:
     // since drove, held back fixes' too (the positions' own where they contradicted them), with leash_share and leash_m
     // to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed does not. Pulls the fix
     // back along its way; or, where the ride's only point is a standing receiver's fix and this one drives off, moves
-    // that point up to the fix (its place is one of the stand's scatter, the drive-off's is the car's). Positions that
-    // contradict the speed for fewer than contradiction_fixes fixes running are held like any (a scatter, or a drive
-    // come to a stand); a fix whose speed they overrule is let go, the seconds before it having held the place at the
-    // speed reported.
+    // that point up to the fix (its place is one of the stand's scatter, the drive-off's is the car's). A place the
+    // receiver settled at is held like any within a car's reach, let go beyond it; a fix further than standing_reach_m
+    // is let go (a car that drove there, whatever its speed says). Positions that contradict the speed for fewer than
+    // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
+    // they overrule is let go, the seconds before it having held the place at the speed reported.
     void hold_to_speed(taximeter_point& point);
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the
     // leash go until the next kept point).
@@ -314,7 +315,7 @@ private:
     bool running_ = false;
     bool speed_missing_logged_ = false; // this ride has logged a receiver that reports no speed
     bool last_taken_kept_ = false;      // the last fix the jump filter took in is the last kept point
-    // The leash (hold_to_speed); a new ride and a restore start it afresh.
+    // The leash (hold_to_speed); a new ride, a restore and each kept point start it afresh.
     struct leash_state {
         // Metres the reported speeds drove since the last kept point (infinite while a fix without speed came
         // between, or after a restore).

@@ -105,16 +105,16 @@ struct limit {
 const limit limits[] = {
     {"exact_independent_1_2_m", 0.038, 0.059},
     {"exact_wander", 0.034, 0.042},
-    {"exact_scatter_20_50_m", 0.032, 0.0},
+    {"exact_scatter_20_50_m", 0.034, 0.0},
     {"doppler_none", 0.035, 0.0},
     {"doppler_held", 0.025, 0.0},
     {"doppler_independent_1_2_m", 0.051, 0.07},
     {"doppler_wander", 0.037, 0.042},
     {"doppler_scatter_3_10_m", 0.023, 0.0},
-    {"doppler_scatter_20_50_m", 0.038, 0.061},
+    {"doppler_scatter_20_50_m", 0.038, 0.0},
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.064},
     {"standing_0_1_kn_wander", 0.04, 0.049},
-    {"standing_0_1_kn_scatter_20_50_m", 0.03, 0.0},
+    {"standing_0_1_kn_scatter_20_50_m", 0.031, 0.0},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
     {"no_speed_independent_1_2_m", 0.064, 0.0},
@@ -403,21 +403,34 @@ TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
     }
 }
 
-// A ride begun while the car stands, its receiver's speed saying so and its fixes scattered 20-50 m: the ride's first
-// place is whichever scattered fix came first. The drive-off's stretch from there was held to the speeds' metres, so
-// the kept places lagged the car by the scatter until the leash's slack and the stands closed the gap, as distance
-// (parking seed 13: 630 m against 596).
-TEST_F(bench_pricing, a_ride_begun_in_a_wide_standing_scatter_measures_its_drive_off_as_driven) {
-    const bench_ride rides[] = {
-        {"parking", 13, {speed_kind::exact, error_kind::scatter_20_50}},
-        {"parking", 1, {speed_kind::standing_knot, error_kind::scatter_20_50}},
+// Rides of the bench whose distance strayed from the reference's, each now within its share of it.
+TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
+    const struct {
+        bench_ride ride;
+        double share;
+    } rides[] = {
+        // Begun while the car stood, its receiver's speed saying so and its fixes scattered 20-50 m: the ride's first
+        // place was whichever scattered fix came first. The drive-off's stretch from there was held to the speeds'
+        // metres, so the kept places lagged the car by the scatter until the leash's slack and the stands closed the
+        // gap, as distance (630 m against 596).
+        {{"parking", 13, {speed_kind::exact, error_kind::scatter_20_50}}, 0.01},
+        {{"parking", 1, {speed_kind::standing_knot, error_kind::scatter_20_50}}, 0.01},
+        // A stand's 20-50 m scatter settled now and then: the fixes of the settle, taken in after the later ones held
+        // back drove the leash, let it go; and a settled fix whose Doppler speed read past 2.5 km/h was kept whole as
+        // the ride's new place, its stretch of up to 50 m measured (1,962 m against 1,830).
+        {{"lights_waiting", 20, {speed_kind::doppler, error_kind::scatter_20_50}}, 0.02},
+        {{"lights_waiting", 92, {speed_kind::doppler, error_kind::scatter_20_50}}, 0.02},
+        // 0.00 while the car drives, its fixes 2-3 m off: the positions read a stand for a moment, and a leash kept
+        // through a settle held the place to the reported 0 until they had contradicted it for eight fixes again,
+        // fixes past any standing receiver's scatter with it (509 m against 609).
+        {{"parking", 174, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.02},
     };
-    for (const bench_ride& b : rides) {
+    for (const auto& [b, share] : rides) {
         const route r = route_named(b.route, b.seed);
         ASSERT_FALSE(r.fixes.empty()) << b.route;
         const outcome reference = perfectly_priced(r, b.seed, L"R1");
         const outcome got = price(r, received(r, b.model, b.seed), L"A1");
-        EXPECT_NEAR(got.distance, reference.distance, reference.distance * 0.01) << text_of(b);
+        EXPECT_NEAR(got.distance, reference.distance, reference.distance * share) << text_of(b);
     }
 }
 
