@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace zel::gps {
 
@@ -268,7 +269,9 @@ void taximeter::on_location(const location& fix) {
             if (!taken.speed_reported) {
                 log_speed_missing();
             }
-            keep_taken(taken);
+            if (!waits_as_drive_off(taken)) {
+                keep_taken(taken);
+            }
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
             }
@@ -338,17 +341,19 @@ void taximeter::forget_fixes_taken() {
     jumps_.clear();
     last_taken_kept_ = false;
     leash_ = {};
+    drive_off_.reset();
+    last_taken_stood_ = false;
     contradicted_fixes_ = 0;
     fast_fixes_ = 0;
 }
 
-void taximeter::keep_taken(const taximeter_point& taken) {
+void taximeter::keep_taken(const taximeter_point& taken, bool leash_driven) {
     const bool follows_kept = last_taken_kept_;
     if (follows_kept) {
         retell_speeds(taken);
     }
     taximeter_point point = taken;
-    hold_to_speed(point);
+    hold_to_speed(point, leash_driven);
     guard points(points_lock_);
     const size_t kept_before = points_.size();
     append_point(point);
@@ -361,21 +366,46 @@ void taximeter::keep_taken(const taximeter_point& taken) {
     }
 }
 
+bool taximeter::reports_standing(const taximeter_point& fix) const {
+    return fix.speed_reported && fix.speed < standing_kmh && !speed_overruled();
+}
+
+bool taximeter::waits_as_drive_off(const taximeter_point& taken) {
+    const bool stands = reports_standing(taken);
+    if (drive_off_) {
+        const taximeter_point off = *std::exchange(drive_off_, std::nullopt);
+        if (!stands) {
+            keep_taken(off, true);
+        }
+    }
+    const bool waits = taken.speed_reported && !stands && last_taken_stood_;
+    last_taken_stood_ = stands;
+    if (waits) {
+        // Its reported speed drives the leash as a held fix's does; a fix of a settle already did when it was held.
+        if (taken.settled == 0 || taken.delivery_time > leash_.time) {
+            drive_leash(taken, leash_speed(taken, speed_overruled()));
+        }
+        drive_off_ = taken;
+    }
+    return waits;
+}
+
 bool taximeter::contradicted(const taximeter_point& point) {
     return point.speed_reported && point.positions_kmh >= contradiction_kmh &&
            point.positions_kmh > 1.5f * point.speed + contradiction_kmh / 2.0f;
 }
 
-void taximeter::hold_to_speed(taximeter_point& point) {
+void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
     // The speed that moves the place: the reported one (none below standing_kmh), the positions' where they have
     // contradicted it for contradiction_fixes fixes running (fewer are the drive that came to a stand, which the
     // positions tell for the seconds of their span after the car stopped); unknown without a reported speed.
     const bool contradicted_now = contradicted(point);
     contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
     point.speed_contradicted = speed_overruled() ? 1 : 0;
-    // A fix held back drove the leash when it came: taken in later, with the place the receiver settled at, it
-    // drives it no further (its time lies behind the leash's, which would let the leash go).
-    if (point.settled == 0 || point.delivery_time > leash_.time) {
+    // A fix held back drove the leash when it came: taken in later, with the place the receiver settled at or after
+    // the fix that told its drive-off, it drives it no further (its time lies behind the leash's, which would let
+    // the leash go).
+    if ((point.settled == 0 && !leash_driven) || point.delivery_time > leash_.time) {
         drive_leash(point, leash_speed(point, speed_overruled()));
     }
     const taximeter_point* last = last_kept_point();

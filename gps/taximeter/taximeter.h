@@ -1,8 +1,9 @@
 // The taximeter: measures and prices the ride of the driver's current order from the GPS locations, and keeps
 // the ride in "tax_dump.bin" so that a restarted program, or the bill's own taximeter, resumes it.
 //
-// Owns: the kept points, the downtime and pause intervals, the ride's figures, a snapshot of its tariff, and the
-// fixes held back while the receiver jumps (jump_filter, under the state lock; not in the dump).
+// Owns: the kept points, the downtime and pause intervals, the ride's figures, a snapshot of its tariff, the
+// fixes held back while the receiver jumps (jump_filter, under the state lock; not in the dump), and the fix that
+// drove off a stand until the next one tells whether the car drives (under the state lock; not in the dump).
 // Locks, always taken in this order (the store's lock, when a caller holds it, comes before all of them):
 //   dump writer lock (process-wide; only dump writers take it, across the whole file work; guards dump_)
 //   -> state lock (every figure, flag and time, the order id, the tariff snapshot; taken by every operation)
@@ -41,6 +42,10 @@
 //   held back --fits the last taken in again--> none held: the held fixes dropped, the point joins the ride
 //   held back --settled at the new place----> none held: the held fixes join the ride; a stretch no car drives
 //                                             in its time is not measured (the accumulation, a restored ride too)
+// Drive-off (a fix taken in whose reported speed drives off the stand that the fix taken in before reported):
+//   none waiting --such a fix--> waiting: the fix is not in the ride yet, though it may end the waiting
+//   waiting --the next fix taken in reports standing--> none waiting: the fix goes (a standing receiver's wander)
+//   waiting --the next drives on, or tells no speed--> none waiting: the fix joins the ride, then the next as any
 // A fix from a receiver that reports no speed joins with the speed its positions of the last seconds imply
 // (position_speed.h), which prices its stretch and may end the waiting as a reported speed does; a car that
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
@@ -52,14 +57,17 @@
 // (standing_reach_m: a car whose crawl its positions read as a stand crept there). A fix that reports its speed moves
 // the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not
 // scatter as its positions do; a place the receiver settled at within a car's reach too, none beyond standing_reach_m;
-// a ride begun at a standing receiver's fix moves that first place instead); positions that contradict the reported
-// speed for eight fixes running (a receiver that says 0.00 while the car drives) move it as they drive, and the
-// reported speed still prices the stretch. Positions tell a stand some seconds late: a fix read standing since a time
-// takes back the points kept after then whose stretch their speed does not drive, or not on a turn a car makes (a
-// standing receiver's hops, not a car on its way; a speed not told yet, or told from fixes after the stretch began,
-// vouches for nothing). Until the positions read from fixes past them, such points are open: the running sum and the
-// distance on the screens leave them out, so that neither falls when they go; the bill (recompute) counts them. A
-// stretch once in those figures stays there, and no stand told later takes back a point the screens showed.
+// a ride begun at a standing receiver's fix moves that first place instead). The first fix whose reported speed drives
+// off a stand joins the ride only once the next fix taken in says the car drives on: a standing receiver's Doppler
+// speed passes standing_kmh at one fix now and then, at a place of its scatter, and that fix goes (the waiting reads
+// the drive-off as it comes). Positions that contradict the reported speed for eight fixes running (a receiver that
+// says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions
+// tell a stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch
+// their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed
+// not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes
+// past them, such points are open: the running sum and the distance on the screens leave them out, so that neither
+// falls when they go; the bill (recompute) counts them. A stretch once in those figures stays there, and no stand told
+// later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -207,7 +215,8 @@ private:
     // is let go (a car that drove there, whatever its speed says). Positions that contradict the speed for fewer than
     // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
     // they overrule is let go, the seconds before it having held the place at the speed reported.
-    void hold_to_speed(taximeter_point& point);
+    // leash_driven: the fix drove the leash when it came (it waited as a drive-off), and does not drive it again.
+    void hold_to_speed(taximeter_point& point, bool leash_driven);
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the
     // leash go until the next kept point).
     void drive_leash(const location& fix, std::optional<double> kmh);
@@ -232,10 +241,17 @@ private:
     void log_speed_missing();
     // A fix the jump filter took in joins the ride through the thinning (append_point), after it told its speed
     // to the points before it (retell_speeds).
-    void keep_taken(const taximeter_point& taken);
-    // What the fixes taken in so far tell of the next (the jump filter's held and last fixes, the leash, the runs of
-    // contradicted and fast fixes, whether the last was kept) goes: a new ride, or a restored one whose fixes before
-    // its last kept point are gone.
+    void keep_taken(const taximeter_point& taken, bool leash_driven = false);
+    // The car stands, as a fix's reported speed tells it: below standing_kmh, the positions not overruling it.
+    bool reports_standing(const taximeter_point& fix) const;
+    // A fix taken in whose reported speed drives off a stand (the fix taken in before it reported standing) waits
+    // for the next fix taken in (drive_off_): true when it waits. The fix that waited joins the ride first when the
+    // next one drives too, or tells no speed; it goes when the next one stands again: one fix's speed among a stand's
+    // is a standing receiver's Doppler wander, its place one of the scatter, and a car that drives off drives on.
+    bool waits_as_drive_off(const taximeter_point& taken);
+    // What the fixes taken in so far tell of the next (the jump filter's held and last fixes, the leash, the fix
+    // waiting as a drive-off, the runs of contradicted and fast fixes, whether the last was kept) goes: a new ride,
+    // or a restored one whose fixes before its last kept point are gone.
     void forget_fixes_taken();
     // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
     // fix taken in tells a higher speed at the raisable points (below), and the stretches they end are priced again.
@@ -324,6 +340,8 @@ private:
         uint64_t time = 0;
     };
     leash_state leash_;
+    std::optional<taximeter_point> drive_off_; // the fix that drove off a stand, waiting for the next one
+    bool last_taken_stood_ = false;            // the last fix taken in reported the car standing
     size_t fast_fixes_ = 0; // the last fixes taken in whose speed, read since the waiting began, is past 20 km/h
     size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the

@@ -106,8 +106,8 @@ const limit limits[] = {
     {"exact_independent_1_2_m", 0.038, 0.059},
     {"exact_wander", 0.034, 0.042},
     {"exact_scatter_20_50_m", 0.034, 0.0},
-    {"doppler_none", 0.035, 0.0},
-    {"doppler_held", 0.025, 0.0},
+    {"doppler_none", 0.022, 0.0},
+    {"doppler_held", 0.017, 0.0},
     {"doppler_independent_1_2_m", 0.051, 0.07},
     {"doppler_wander", 0.037, 0.042},
     {"doppler_scatter_3_10_m", 0.023, 0.0},
@@ -140,6 +140,17 @@ const limit* limit_of(const receiver& m) {
         }
     }
     return nullptr;
+}
+
+// One ride of the bench: a route, its seed and the receiver.
+struct bench_ride {
+    const char* route;
+    uint32_t seed;
+    receiver model;
+};
+
+std::string text_of(const bench_ride& b) {
+    return std::string(b.route) + " seed " + std::to_string(b.seed) + " " + model_name(b.model);
 }
 
 // Prices rides from the receivers of the bench.
@@ -229,6 +240,16 @@ protected:
     // The route priced from perfect fixes with the speed reported exactly (the reference, when sampled as it is).
     outcome perfectly_priced(const route& r, uint32_t seed, const wchar_t* order_id) {
         return price(r, received(r, {speed_kind::exact, error_kind::none}, seed), order_id);
+    }
+
+    // The ride of the bench as its receiver sends it, priced; and its route from perfect fixes.
+    outcome priced(const bench_ride& b) {
+        const route r = route_named(b.route, b.seed);
+        EXPECT_FALSE(r.fixes.empty()) << b.route;
+        return r.fixes.empty() ? outcome{} : price(r, received(r, b.model, b.seed), L"A1");
+    }
+    outcome perfectly_priced(const bench_ride& b) {
+        return perfectly_priced(route_named(b.route, b.seed), b.seed, L"R1");
     }
 
     // The same ride priced by time alone: the driver's waiting, no fix.
@@ -374,17 +395,6 @@ TEST_P(receiver_bench_test, the_receiver_prices_each_route_as_perfect_fixes_do) 
     EXPECT_LE(below_time, held_to != nullptr ? held_to->below_time : 0) << told;
 }
 
-// One ride of the bench: a route, its seed and the receiver.
-struct bench_ride {
-    const char* route;
-    uint32_t seed;
-    receiver model;
-};
-
-std::string text_of(const bench_ride& b) {
-    return std::string(b.route) + " seed " + std::to_string(b.seed) + " " + model_name(b.model);
-}
-
 // Rides of the bench whose running sum and distance went back and forth: a point the distance showed, judged on its
 // way when it was kept, read as a hop once the next fix raised its speed, and its stretch left the figures again.
 TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
@@ -395,9 +405,7 @@ TEST_F(bench_pricing, the_running_sum_and_the_distance_shown_never_fall) {
         {"road_6_5_km", 19, {speed_kind::none, error_kind::independent_2_3}},
     };
     for (const bench_ride& b : rides) {
-        const route r = route_named(b.route, b.seed);
-        ASSERT_FALSE(r.fixes.empty()) << b.route;
-        const outcome got = price(r, received(r, b.model, b.seed), L"A1");
+        const outcome got = priced(b);
         EXPECT_FALSE(got.sum_fell) << text_of(b);
         EXPECT_FALSE(got.distance_fell) << text_of(b);
     }
@@ -424,13 +432,30 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // through a settle held the place to the reported 0 until they had contradicted it for eight fixes again,
         // fixes past any standing receiver's scatter with it (509 m against 609).
         {{"parking", 174, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.02},
+        // A parked car's receiver scattering 20-50 m, its Doppler speed past 2.5 km/h at one fix: that fix of the
+        // scatter was held to the metres the speeds drove since the last kept point, which still held those the car
+        // drove to its stand, and kept 12 m away (621 m against 597).
+        {{"parking", 153, {speed_kind::doppler, error_kind::scatter_20_50}}, 0.01},
     };
     for (const auto& [b, share] : rides) {
-        const route r = route_named(b.route, b.seed);
-        ASSERT_FALSE(r.fixes.empty()) << b.route;
-        const outcome reference = perfectly_priced(r, b.seed, L"R1");
-        const outcome got = price(r, received(r, b.model, b.seed), L"A1");
+        const outcome reference = perfectly_priced(b);
+        const outcome got = priced(b);
         EXPECT_NEAR(got.distance, reference.distance, reference.distance * share) << text_of(b);
+    }
+}
+
+// A standing receiver's Doppler speed passes 2.5 km/h at one fix now and then, at a place of its scatter, wander or
+// drift: the car does not drive off at it, and the stand gathers no metre. The trial's first ride gathered 12.6, 9.8
+// and 10.2 m a minute at its stops: each such fix was held to the metres the speeds drove since the last kept point,
+// which still held those the car drove to its stand, and kept up to 9 m from there.
+TEST_F(bench_pricing, one_fix_whose_speed_drives_off_a_stand_moves_no_place) {
+    const bench_ride rides[] = {
+        {"trial_first_ride", 159, {speed_kind::doppler, error_kind::scatter_3_10}},
+        {"trial_first_ride", 101, {speed_kind::doppler, error_kind::wander}},
+        {"trial_first_ride", 1, {speed_kind::doppler, error_kind::drift}},
+    };
+    for (const bench_ride& b : rides) {
+        EXPECT_LT(priced(b).standing_m_a_minute, 1.0) << text_of(b);
     }
 }
 

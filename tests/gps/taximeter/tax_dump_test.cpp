@@ -388,14 +388,14 @@ TEST_F(taximeter_test, a_reader_never_finds_the_dump_missing_or_torn_while_it_is
 // The wall clock set back during a downtime: the interval's end stays at its begin, nothing wraps, the dump
 // is written at once, and a restart that reads it prices the ride (a reversed interval used to send the
 // moving-time recursion into a stack overflow at every restart). The fix at -100 s has moved on, slowly enough
-// to leave the waiting on.
+// to leave the waiting on, and the one after it drives on before the car stands again.
 TEST_F(taximeter_test, a_clock_set_back_during_downtime) {
     const tariff_recipe tariff{.per_km = 10, .per_minute = 60, .downtime_per_minute = 60};
     {
         taximeter meter;
         start(meter, tariff);
         play(meter, steady(1, 5, 0, 10, 36) + action(event::begin_downtime, 5) + steady(6, 20, 40, 0, 0) +
-                        fix_at(-100, 50, 10) + steady(-99, -94, 50, 0, 0));
+                        fix_at(-100, 50, 10) + fix_at(-99, 52, 10) + steady(-98, -94, 52, 0, 0));
         EXPECT_TRUE(meter.in_downtime());
         EXPECT_EQ(meter.downtime_window().first, 0);
         EXPECT_FALSE(meter.downtime_due());
