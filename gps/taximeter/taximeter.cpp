@@ -270,7 +270,7 @@ void taximeter::on_location(const location& fix) {
                 log_speed_missing();
             }
             if (!waits_as_drive_off(taken)) {
-                keep_taken(taken);
+                keep_taken(taken, taken.settled != 0);
             }
             if (downtime_open_ && !point_is_valid(downtime_start_point_)) {
                 downtime_start_point_ = taken;
@@ -366,12 +366,12 @@ void taximeter::keep_taken(const taximeter_point& taken, bool leash_driven) {
     }
 }
 
-bool taximeter::reports_standing(const taximeter_point& fix) const {
-    return fix.speed_reported && fix.speed < standing_kmh && !speed_overruled();
+bool taximeter::reports_standing(const taximeter_point& fix, bool overruled) {
+    return fix.speed_reported && fix.speed < standing_kmh && !overruled;
 }
 
 bool taximeter::waits_as_drive_off(const taximeter_point& taken) {
-    const bool stands = reports_standing(taken);
+    const bool stands = reports_standing(taken, speed_overruled());
     if (drive_off_) {
         const taximeter_point off = *std::exchange(drive_off_, std::nullopt);
         if (!stands) {
@@ -382,9 +382,7 @@ bool taximeter::waits_as_drive_off(const taximeter_point& taken) {
     last_taken_stood_ = stands;
     if (waits) {
         // Its reported speed drives the leash as a held fix's does; a fix of a settle already did when it was held.
-        if (taken.settled == 0 || taken.delivery_time > leash_.time) {
-            drive_leash(taken, leash_speed(taken, speed_overruled()));
-        }
+        drive_leash_once(taken, taken.settled != 0);
         drive_off_ = taken;
     }
     return waits;
@@ -403,11 +401,8 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
     contradicted_fixes_ = contradicted_now ? contradicted_fixes_ + 1 : 0;
     point.speed_contradicted = speed_overruled() ? 1 : 0;
     // A fix held back drove the leash when it came: taken in later, with the place the receiver settled at or after
-    // the fix that told its drive-off, it drives it no further (its time lies behind the leash's, which would let
-    // the leash go).
-    if ((point.settled == 0 && !leash_driven) || point.delivery_time > leash_.time) {
-        drive_leash(point, leash_speed(point, speed_overruled()));
-    }
+    // the fix that told its drive-off, it drives it no further.
+    drive_leash_once(point, leash_driven);
     const taximeter_point* last = last_kept_point();
     if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0) {
         return;
@@ -422,7 +417,7 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
         return;
     }
     guard points(points_lock_);
-    if (points_.size() == 1 && last->speed_reported && last->speed < standing_kmh && point.speed >= standing_kmh) {
+    if (points_.size() == 1 && reports_standing(*last, last->speed_contradicted != 0) && point.speed >= standing_kmh) {
         // The ride began with the car standing, at one of its receiver's scattered fixes: no witness of where the
         // car stood, as the fix it drives off at is. The ride's first place moves up to the speeds' metres behind
         // that fix (no stretch ends there), or the kept places would lag the car by the scatter.
@@ -444,6 +439,12 @@ std::optional<double> taximeter::leash_speed(const taximeter_point& fix, bool ov
         return fix.positions_kmh;
     }
     return fix.speed < standing_kmh ? 0.0 : fix.speed;
+}
+
+void taximeter::drive_leash_once(const taximeter_point& fix, bool leash_driven) {
+    if (!leash_driven || fix.delivery_time > leash_.time) {
+        drive_leash(fix, leash_speed(fix, speed_overruled()));
+    }
 }
 
 void taximeter::drive_leash(const location& fix, std::optional<double> kmh) {
@@ -549,7 +550,7 @@ bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& l
     // it, while the car has not moved. A place the receiver settled at beyond any car's reach is kept: the stretch
     // to it is not measured, and the car drives on from there.
     const bool stands =
-        point.speed_reported ? point.speed < standing_kmh && !point.speed_contradicted : point.speed == 0.0f;
+        point.speed_reported ? reports_standing(point, point.speed_contradicted != 0) : point.speed == 0.0f;
     const double metres = geo_distance(last, point);
     return stands && metres <= standing_reach_m && !jump_filter::stretch_beyond_any_car(metres, last, point);
 }

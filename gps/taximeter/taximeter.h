@@ -215,11 +215,14 @@ private:
     // is let go (a car that drove there, whatever its speed says). Positions that contradict the speed for fewer than
     // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
     // they overrule is let go, the seconds before it having held the place at the speed reported.
-    // leash_driven: the fix drove the leash when it came (it waited as a drive-off), and does not drive it again.
+    // leash_driven: the fix drove the leash when it came (held back, or waiting as a drive-off).
     void hold_to_speed(taximeter_point& point, bool leash_driven);
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the
     // leash go until the next kept point).
     void drive_leash(const location& fix, std::optional<double> kmh);
+    // The fix drives the leash by its speed, unless it drove it when it came (leash_driven) and the leash has gone
+    // on since: its time lies behind the leash's, which would let the leash go.
+    void drive_leash_once(const taximeter_point& fix, bool leash_driven);
     // The speed the leash drives on past fix: its reported speed (0 below standing_kmh, a standing receiver's
     // wander), the positions' where they overrule it (a fix held back reads none), unknown without either.
     static std::optional<double> leash_speed(const taximeter_point& fix, bool overruled);
@@ -241,9 +244,9 @@ private:
     void log_speed_missing();
     // A fix the jump filter took in joins the ride through the thinning (append_point), after it told its speed
     // to the points before it (retell_speeds).
-    void keep_taken(const taximeter_point& taken, bool leash_driven = false);
-    // The car stands, as a fix's reported speed tells it: below standing_kmh, the positions not overruling it.
-    bool reports_standing(const taximeter_point& fix) const;
+    void keep_taken(const taximeter_point& taken, bool leash_driven);
+    // The car stands, as a fix's reported speed tells it: below standing_kmh, unless the positions overrule it.
+    static bool reports_standing(const taximeter_point& fix, bool overruled);
     // A fix taken in whose reported speed drives off a stand (the fix taken in before it reported standing) waits
     // for the next fix taken in (drive_off_): true when it waits. The fix that waited joins the ride first when the
     // next one drives too, or tells no speed; it goes when the next one stands again: one fix's speed among a stand's
