@@ -169,11 +169,13 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     const std::optional<double> judge_kmh =
         last_speed_known_ ? std::optional<double>(static_cast<double>(last->speed)) : std::nullopt;
+    // The last fix taken in stood: a car drives off from there beyond the receiver's scatter.
+    const bool stood = judge_kmh == 0.0;
     if (fits(*last, fix, judge_kmh, judge_kmh ? seconds_before_jump(*last, *judge_kmh) : 0.0)) {
         if (!held_.empty()) {
             log_dropped(*last, fix, L" and came back");
             held_.clear();
-        } else if (!fix.speed_reported && judge_kmh == 0.0 && speeds_.leaves_stand(fix)) {
+        } else if (!fix.speed_reported && stood && speeds_.leaves_stand(fix)) {
             // A car driving off, or the receiver's scatter: the next fix tells.
             leaving_ = fix;
             return taken_;
@@ -181,7 +183,11 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
         take(fix);
         return taken_;
     }
-    if (drives_off(*last, held_, fix)) {
+    // Two fixes of a stand's scatter go on from it at one velocity now and then (a receiver that scatters tens of
+    // metres, a few times an hour), and the speed read from them let the next fixes of the scatter in as a drive: a
+    // drive-off whose fix still lies within the scatter goes on for one fix more.
+    const size_t drive_off_chain = stood && speeds_.within_stand(fix) ? 2 : 1;
+    if (held_.size() >= drive_off_chain && drives_off(*last, held_, fix)) {
         std::vector<taximeter_point> held;
         held.swap(held_);
         drive_off_from(*last, held, fix);

@@ -14,7 +14,9 @@
 // come back in. Such a receiver shows a car that drives off a second late: as a fix too far from the standing one
 // (held), or as one that fits but leaves the place where the receiver stood (waiting); when the next fix goes on
 // from it at the same velocity (within drive_off_tolerance_kmh), both are taken, and the speed is read from the
-// place the car drove off from; a waiting fix that the next does not go on from is taken as any fix that fits.
+// place the car drove off from (when the car stood there and that fix still lies within the scatter of its stand,
+// once the fix after it goes on as well: a receiver that scatters tens of metres lines up so now and then); a waiting
+// fix that the next does not go on from is taken as any fix that fits.
 // After a jump the receiver either comes back (a fix that fits the last fix taken in again), and the held fixes are
 // dropped, so the ride goes on as if the jump had not come; or it settles at the new place (settle_fixes fixes in a
 // row, each within a car's reach of the one before), and the held fixes are taken (marked settled, their speed read
@@ -43,7 +45,9 @@
 //   holding H     a fix that fits the last taken in (without speed: the seconds none held; H dropped, the fix taken
 //                 from H's first clear jump on at the speed seen alone)
 //   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
-//                 the last taken in (a car driving off), H without speed too   speed read from the last taken in on
+//                 the last taken in (a car driving off), H without speed too;  speed read from the last taken in on
+//                 two fixes in H when the fix lies within the scatter of a
+//                 stand there
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
 //                                                                              settle_fixes: none held, all taken
 //   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]

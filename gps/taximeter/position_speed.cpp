@@ -236,6 +236,10 @@ bool position_speed::leaves_stand(const location& fix) {
     return beyond_scatter(offset, 1.0 + 1.0 / static_cast<double>(m), scatter / freedom, freedom);
 }
 
+bool position_speed::within_stand(const location& fix) {
+    return recent_.size() >= 2 && !leaves_stand(fix);
+}
+
 void position_speed::clear() {
     recent_.clear();
     stand_.reset();

@@ -73,6 +73,8 @@ public:
     void note(const location& fix);
     // The fixes taken in stood in one place, and fix (not taken in) lies clearly beyond their scatter there.
     bool leaves_stand(const location& fix);
+    // The fixes taken in (two or more) stood in one place, and fix (not taken in) lies within their scatter there.
+    bool within_stand(const location& fix);
     // The car drives off from `from`: the fixes taken in (the stand) measure the receiver's scatter, and the speed is
     // read on from `from` alone.
     void drive_off(const location& from);

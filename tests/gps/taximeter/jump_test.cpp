@@ -261,5 +261,31 @@ TEST(jump_filter, the_seconds_of_a_jump_widen_no_reach_without_speed) {
         << log.text();
 }
 
+// A receiver without speed that scatters 20-50 m about a standing car settles at a place of its scatter now and then.
+// Two of its fixes that go on from there at one velocity, the second still within the scatter, are no car driving
+// off yet: taken, their speed read from the stand let the next fixes of the scatter in as a drive, hundreds of metres
+// a minute. A third that goes on as well is a car driving off.
+TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_stand) {
+    auto fix = [](int64_t second, double north_m, double east_m) {
+        return filter_fix(second, north_m, east_m, std::nullopt);
+    };
+    const filter_step steps[] = {
+        {"the first", fix(1, 0, 0), 1, 0},
+        {"standing", fix(2, 0, 0), 1, 0},
+        {"standing", fix(3, 0, 0), 1, 0},
+        {"30 m north: held", fix(4, 30, 0), 0, 1},
+        {"30 m east: held", fix(5, 0, 30), 0, 2},
+        {"30 m south: held", fix(6, -30, 0), 0, 3},
+        {"30 m west: held", fix(7, 0, -30), 0, 4},
+        {"30 m north-east: settled there, all five taken", fix(8, 21, 21), 5, 0},
+        {"back at the middle: held", fix(9, 0, 0), 0, 1},
+        {"on as far again, still within the scatter: held", fix(10, -21, -21), 0, 2},
+        {"on as far again: a drive-off, all three taken", fix(11, -42, -42), 3, 0},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    walk(filter, steps);
+}
+
 } // namespace
 } // namespace zel::gps::testing

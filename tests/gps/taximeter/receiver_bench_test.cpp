@@ -436,6 +436,10 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // scatter was held to the metres the speeds drove since the last kept point, which still held those the car
         // drove to its stand, and kept 12 m away (621 m against 597).
         {{"parking", 153, {speed_kind::doppler, error_kind::scatter_20_50}}, 0.01},
+        // A receiver without speed scattering 20-50 m about a car at a stop: two fixes of the scatter went on from a
+        // place it had settled at as a car driving off does, and were taken with the speed read from there; judged by
+        // it, the next fixes of the scatter came in as a drive (2,176 m against 1,776).
+        {{"trial_first_ride", 53, {speed_kind::none, error_kind::scatter_20_50}}, 0.03},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);

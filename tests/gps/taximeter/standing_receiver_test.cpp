@@ -88,11 +88,13 @@ ride ride_of(const model& m, uint32_t seed) {
 // stand's scatter and their own about the curve of an accelerating car.
 // The positions' speed must be past 20 km/h at four fixes running, and a drive-off the receiver shows as a jump it
 // settled after is read from the new place alone: three to four seconds after the car could be told driving off.
+// A drive-off whose second fix still lies within the scatter, as the car's creep before the positions told it widens
+// it, goes on for one fix more: at 2 and 3 m, 10 of the 800 rides end the waiting 1 to 3 s later.
 const stand_model stands[] = {{"held", 0.0, 9.0, 6.0},
                               {"0_3_m", 0.3, 9.31, 7.06},
                               {"1_m", 1.0, 11.55, 9.47},
-                              {"2_m", 2.0, 11.97, 11.26},
-                              {"3_m", 3.0, 13.38, 12.49}};
+                              {"2_m", 2.0, 12.0, 11.29},
+                              {"3_m", 3.0, 13.41, 12.52}};
 
 std::vector<model> models() {
     const after_model standing[] = {
