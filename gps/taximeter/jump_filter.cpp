@@ -186,8 +186,7 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     // Two fixes of a stand's scatter go on from it at one velocity now and then (a receiver that scatters tens of
     // metres, a few times an hour), and the speed read from them let the next fixes of the scatter in as a drive: a
     // drive-off whose fix still lies within the scatter goes on for one fix more.
-    const size_t drive_off_chain = stood && speeds_.within_stand(fix) ? 2 : 1;
-    if (held_.size() >= drive_off_chain && drives_off(*last, held_, fix)) {
+    if (drives_off(*last, held_, fix) && (held_.size() >= 2 || !(stood && speeds_.within_stand(fix)))) {
         std::vector<taximeter_point> held;
         held.swap(held_);
         drive_off_from(*last, held, fix);
