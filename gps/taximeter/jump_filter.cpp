@@ -75,6 +75,12 @@ double jump_filter::seconds_before_jump(const taximeter_point& last, double judg
     return std::numeric_limits<double>::infinity();
 }
 
+bool jump_filter::late_start(const taximeter_point& last, const taximeter_point& first,
+                             std::optional<double> judge_kmh) {
+    return !judge_kmh ||
+           implied_kmh(geo_distance(last, first), last, first) <= speed_factor * *judge_kmh + 2.0 * speed_margin_kmh;
+}
+
 namespace {
 
 // Metres a second north and east from a to b, over their times apart (at least a second).
@@ -185,8 +191,10 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     }
     // Two fixes of a stand's scatter go on from it at one velocity now and then (a receiver that scatters tens of
     // metres, a few times an hour), and the speed read from them let the next fixes of the scatter in as a drive: a
-    // drive-off whose fix still lies within the scatter goes on for one fix more.
-    if (drives_off(*last, held_, fix) && (held_.size() >= 2 || !(stood && speeds_.within_stand(fix)))) {
+    // drive-off whose fix still lies within the scatter goes on for one fix more, and one whose first held fix lies
+    // beyond a late start's reach is none.
+    if (drives_off(*last, held_, fix) && late_start(*last, held_.front(), judge_kmh) &&
+        (held_.size() >= 2 || !(stood && speeds_.within_stand(fix)))) {
         std::vector<taximeter_point> held;
         held.swap(held_);
         drive_off_from(*last, held, fix);

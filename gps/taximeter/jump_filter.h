@@ -15,7 +15,8 @@
 // (held), or as one that fits but leaves the place where the receiver stood (waiting); when the next fix goes on
 // from it at the same velocity (within drive_off_tolerance_kmh), both are taken, and the speed is read from the
 // place the car drove off from (when the car stood there and that fix still lies within the scatter of its stand,
-// once the fix after it goes on as well: a receiver that scatters tens of metres lines up so now and then); a waiting
+// once the fix after it goes on as well: a receiver that scatters tens of metres lines up so now and then); a held
+// fix beyond the reach of a car that started off a second before its positions told it is no drive-off. A waiting
 // fix that the next does not go on from is taken as any fix that fits.
 // After a jump the receiver either comes back (a fix that fits the last fix taken in again), and the held fixes are
 // dropped, so the ride goes on as if the jump had not come; or it settles at the new place (settle_fixes fixes in a
@@ -45,9 +46,9 @@
 //   holding H     a fix that fits the last taken in (without speed: the seconds none held; H dropped, the fix taken
 //                 from H's first clear jump on at the speed seen alone)
 //   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
-//                 the last taken in (a car driving off), H without speed too;  speed read from the last taken in on
-//                 two fixes in H when the fix lies within the scatter of a
-//                 stand there
+//                 the last taken in (a car driving off), H without speed too,  speed read from the last taken in on
+//                 H's first within a late start's reach; two fixes in H when
+//                 the fix lies within the scatter of a stand there
 //   holding H     a fix that does not fit it, within a car's reach of H's last holding H + fix; when that makes
 //                                                                              settle_fixes: none held, all taken
 //   holding H     a fix that does not fit it, beyond a car's reach of H's last holding [fix]
@@ -113,6 +114,11 @@ private:
     // The seconds since last up to the first held fix that lies beyond its reach by more than the margin of a
     // second twice over (the wander of both fixes): all of them when none does.
     double seconds_before_jump(const taximeter_point& last, double judge_kmh) const;
+    // A car the positions read at judge_kmh (none: unknown) at last may have started off a second before they tell
+    // it: first lies within the reach of the speed it was seen at and the margin of that second more (from a stand
+    // 60 km/h, 17 m in its first second). A fix further off is the receiver's jump, however the next lines up with
+    // it (a 20-50 m scatter about a car that stopped from a crawl did, and its fixes came in at 80-90 km/h).
+    static bool late_start(const taximeter_point& last, const taximeter_point& first, std::optional<double> judge_kmh);
     // last, the chain and fix, all without speed but last, go on at one velocity: a car that drove off from last.
     static bool drives_off(const taximeter_point& last, std::span<const taximeter_point> chain,
                            const taximeter_point& fix);

@@ -163,9 +163,16 @@ TEST_F(receiver_without_speed, whose_rmc_stops_is_priced_as_the_same_drive_with_
         size_t waiting_at;
     };
     const rmc_case cases[] = {
-        // 1.4 km at 50 km/h, a light of 60 s where the RMC stops (its last speed 0), then 6.5 km at 40 to 90 km/h.
+        // 1.4 km at 50 km/h, a light of 60 s where the RMC stops (its last speed 0), pulling away from it to 65 km/h
+        // in 10 s, then 6.5 km at 40 to 90 km/h.
         {"stopping at a light",
-         route_builder().drive(101, [](int) { return 50.0; }).stand(60).drive(360, at_40_to_90_kmh).route(), 110, 0, 0},
+         route_builder()
+             .drive(101, [](int) { return 50.0; })
+             .stand(60)
+             .drive(10, [](int t) { return 6.5 * t; })
+             .drive(360, at_40_to_90_kmh)
+             .route(),
+         110, 0, 0},
         // 1 km at 60 km/h, the RMC stopping at 60 km/h 20 s before the car stands; the waiting declared 5 s into
         // the stand, which goes on for three minutes.
         {"stopping at 60 km/h, then a waiting", route_builder().drive(60, [](int) { return 60.0; }).stand(180).route(),

@@ -278,9 +278,34 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_stand) {
         {"30 m south: held", fix(6, -30, 0), 0, 3},
         {"30 m west: held", fix(7, 0, -30), 0, 4},
         {"30 m north-east: settled there, all five taken", fix(8, 21, 21), 5, 0},
-        {"back at the middle: held", fix(9, 0, 0), 0, 1},
-        {"on as far again, still within the scatter: held", fix(10, -21, -21), 0, 2},
-        {"on as far again: a drive-off, all three taken", fix(11, -42, -42), 3, 0},
+        {"15 m on towards the middle: held", fix(9, 10.5, 10.5), 0, 1},
+        {"on as far again, at the middle of the scatter: held", fix(10, 0, 0), 0, 2},
+        {"on as far again: a drive-off, all three taken", fix(11, -10.5, -10.5), 3, 0},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    walk(filter, steps);
+}
+
+// The same receiver about a car that stopped from a crawl: its positions still read the crawl, and two fixes of the
+// scatter 25 m off, one a second, go on at one velocity as a car driving off would. No car the positions read at
+// 5 km/h is seen a second later 25 m on: no drive-off, however the next lines up. Taken, their speed of 90 km/h let
+// the stand's scatter in as a drive, hundreds of metres at a stop.
+TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
+    auto fix = [](int64_t second, double north_m, double east_m) {
+        return filter_fix(second, north_m, east_m, std::nullopt);
+    };
+    constexpr double crawl = 5.0 / 3.6; // metres a second
+    const filter_step steps[] = {
+        {"the first", fix(1, 0, 0), 1, 0},
+        {"crawls at 5 km/h", fix(2, crawl, 0), 1, 0},
+        {"crawls", fix(3, 2 * crawl, 0), 1, 0},
+        {"crawls", fix(4, 3 * crawl, 0), 1, 0},
+        {"crawls", fix(5, 4 * crawl, 0), 1, 0},
+        {"stops", fix(6, 5 * crawl, 0), 1, 0},
+        {"25 m east: held", fix(7, 5 * crawl, 25), 0, 1},
+        {"25 m on east: held", fix(8, 5 * crawl, 50), 0, 2},
+        {"back at the stop: taken, the two dropped", fix(9, 5 * crawl, 0), 1, 0},
     };
     zel::test::log_capture log;
     jump_filter filter;

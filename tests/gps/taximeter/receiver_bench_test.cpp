@@ -440,6 +440,12 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // place it had settled at as a car driving off does, and were taken with the speed read from there; judged by
         // it, the next fixes of the scatter came in as a drive (2,176 m against 1,776).
         {{"trial_first_ride", 53, {speed_kind::none, error_kind::scatter_20_50}}, 0.03},
+        // The same receiver at stops in the jam: two fixes of the scatter went on at one velocity as a car driving
+        // off does, the first 21 m a second from the crawl's last fix (1,359 m against 1,201), or 18 m from a fix the
+        // positions read standing at (1,522 m against 1,185); taken, judged by their speed the next fixes of the
+        // scatter came in as a drive.
+        {{"jam", 173, {speed_kind::none, error_kind::scatter_20_50}}, 0.04},
+        {{"jam", 185, {speed_kind::none, error_kind::scatter_20_50}}, 0.07},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
