@@ -61,13 +61,13 @@ bool jump_filter::fits(const taximeter_point& last, const taximeter_point& fix, 
     }
     // A receiver whose positions plainly drove while it reported less is judged by what they drove.
     const double speed = std::max(static_cast<double>(fix.speed), static_cast<double>(last.positions_kmh));
-    return speed <= car_limit_kmh && kmh <= speed_factor * speed + speed_margin_kmh;
+    return speed <= car_limit_kmh && kmh <= reach_kmh(speed);
 }
 
 double jump_filter::seconds_before_jump(const taximeter_point& last, double judge_kmh) const {
     for (const taximeter_point& held : held_) {
         const double seconds = seconds_apart(last, held);
-        const double reach_m = (speed_factor * judge_kmh + speed_margin_kmh) / 3.6 * seconds;
+        const double reach_m = reach_kmh(judge_kmh) / 3.6 * seconds;
         if (geo_distance(last, held) > reach_m + 2.0 * speed_margin_kmh / 3.6) {
             return seconds;
         }
@@ -78,7 +78,7 @@ double jump_filter::seconds_before_jump(const taximeter_point& last, double judg
 bool jump_filter::late_start(const taximeter_point& last, const taximeter_point& first,
                              std::optional<double> judge_kmh) {
     return !judge_kmh ||
-           implied_kmh(geo_distance(last, first), last, first) <= speed_factor * *judge_kmh + 2.0 * speed_margin_kmh;
+           implied_kmh(geo_distance(last, first), last, first) <= reach_kmh(*judge_kmh) + speed_margin_kmh;
 }
 
 namespace {

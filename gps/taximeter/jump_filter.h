@@ -107,6 +107,10 @@ public:
     static bool stretch_beyond_any_car(double metres, const location& a, const location& b);
 
 private:
+    // The speed a fix's position may imply, over a second, against a speed of kmh: its factor and margin.
+    static constexpr double reach_kmh(double kmh) {
+        return speed_factor * kmh + speed_margin_kmh;
+    }
     // judge_kmh: the speed of the last fix taken in, which judges a fix without speed; none: a car's reach alone.
     // seconds_before_jump: the seconds since last over which a fix without speed's reach has its factor and margin.
     static bool fits(const taximeter_point& last, const taximeter_point& fix, std::optional<double> judge_kmh,
