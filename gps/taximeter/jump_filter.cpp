@@ -213,12 +213,25 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     log_settled(*last, charged);
     // The speed is read afresh from the new place: a window across the jump reads it as a drive, which no car drove
     // (a standing receiver that scatters tens of metres settles somewhere now and then).
+    const uint64_t read_before = speeds_.reads_from();
     speeds_.clear();
     std::vector<taximeter_point> held;
     held.swap(held_);
     for (taximeter_point& point : held) {
         point.settled = 1;
         take(point);
+    }
+    if (charged) {
+        // A receiver that settles within a car's reach and stands there stood across the jump: its stand is told
+        // since the fixes the speed was read from before it, as it would be had the receiver not jumped. Otherwise
+        // a fix of its scatter taken in before the jump (as the reach grew over the seconds held), kept at the speed
+        // it read, stayed in the ride with its way back, up to 90 m at a stop.
+        for (taximeter_point& point : taken_) {
+            if (!point.speed_reported && point.speed == 0.0f && point.speed_told_since != 0) {
+                point.speed_told_since = std::min(point.speed_told_since, read_before);
+            }
+        }
+        last_taken_ = taken_.back();
     }
     return taken_;
 }

@@ -21,8 +21,9 @@
 // After a jump the receiver either comes back (a fix that fits the last fix taken in again), and the held fixes are
 // dropped, so the ride goes on as if the jump had not come; or it settles at the new place (settle_fixes fixes in a
 // row, each within a car's reach of the one before), and the held fixes are taken (marked settled, their speed read
-// afresh from the new place), so that a new place after a restart or a tunnel, or a first fix that was the wrong
-// one, is never fenced off for good. The stretch to a settled place is measured like any other unless no car covers
+// afresh from the new place; a stand read there, within a car's reach, told since the fixes read before the jump),
+// so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is never fenced off for
+// good. The stretch to a settled place is measured like any other unless no car covers
 // it in its time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored
 // from the dump is measured as it was); after a long gap it is charged.
 //

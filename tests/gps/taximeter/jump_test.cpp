@@ -312,5 +312,51 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
     walk(filter, steps);
 }
 
+// The same receiver about a car that stopped from a crawl: as the reach grows over the seconds its scatter is held,
+// a fix 30 m off fits and is taken in, and the next, close by, reads a drive with the crawl; the fixes after jump about
+// the stop and settle there. The stand they read is told since the fixes the speed was read from before the jump:
+// the ride takes back the hops it kept since, as it would had the receiver not jumped (told since the settle alone,
+// a fix of the scatter stayed in the ride with its way back).
+TEST(jump_filter, a_stand_settled_at_is_told_since_before_the_jump) {
+    auto fix = [](int64_t second, double north_m, double east_m) {
+        return filter_fix(second, north_m, east_m, std::nullopt);
+    };
+    constexpr double crawl = 5.0 / 3.6; // metres a second
+    const filter_step steps[] = {
+        {"the first", fix(1, 0, 0), 1, 0},
+        {"crawls at 5 km/h", fix(2, 0, crawl), 1, 0},
+        {"crawls", fix(3, 0, 2 * crawl), 1, 0},
+        {"crawls", fix(4, 0, 3 * crawl), 1, 0},
+        {"crawls", fix(5, 0, 4 * crawl), 1, 0},
+        {"stops", fix(6, 0, 5 * crawl), 1, 0},
+        {"25 m north: held", fix(7, 25, 5 * crawl), 0, 1},
+        {"30 m south: held", fix(8, -30, 5 * crawl), 0, 2},
+        {"30 m east, within the reach of three seconds: taken", fix(9, 3, 5 * crawl + 30), 1, 0},
+        {"6 m on east: taken, the line through the crawl read as a drive at 23 km/h", fix(10, 3, 5 * crawl + 36), 1, 0},
+        {"40 m south: held", fix(11, -40, 5 * crawl), 0, 1},
+        {"35 m west: held", fix(12, 0, 5 * crawl - 35), 0, 2},
+        {"35 m south: held", fix(13, -35, 5 * crawl), 0, 3},
+        {"28 m south-west: held", fix(14, -20, 5 * crawl - 20), 0, 4},
+        {"30 m south-west: settled there, all five taken", fix(15, -30, 5 * crawl - 10), 5, 0},
+    };
+    zel::test::log_capture log;
+    jump_filter filter;
+    std::optional<taximeter_point> last;
+    std::span<const taximeter_point> taken;
+    for (const filter_step& s : steps) {
+        taken = filter.admit(s.fix, last ? &*last : nullptr);
+        EXPECT_EQ(taken.size(), s.taken) << s.what;
+        EXPECT_EQ(filter.held(), s.held) << s.what;
+        if (!taken.empty()) {
+            last = taken.back();
+        }
+    }
+    ASSERT_EQ(taken.size(), 5u);
+    EXPECT_EQ(taken.back().speed, 0.0f);
+    EXPECT_NE(taken.back().speed_told_since, 0u);
+    EXPECT_LT(taken.back().speed_told_since, steps[6].fix.delivery_time); // before the first fix held
+    EXPECT_NE(log.text().find("settled at a new place"), std::string::npos) << log.text();
+}
+
 } // namespace
 } // namespace zel::gps::testing

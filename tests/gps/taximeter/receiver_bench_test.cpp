@@ -446,6 +446,10 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // scatter came in as a drive.
         {{"jam", 173, {speed_kind::none, error_kind::scatter_20_50}}, 0.04},
         {{"jam", 185, {speed_kind::none, error_kind::scatter_20_50}}, 0.07},
+        // The same receiver at stops in the jam: as the reach grew over the seconds its scatter was held, a fix 32 m
+        // off was taken in and kept at the speed it read; the next fixes settled about the stop, and the stand read
+        // there was told since the settle alone, so the fix stayed with its way back (1,274 m against 1,127).
+        {{"jam", 128, {speed_kind::none, error_kind::scatter_20_50}}, 0.06},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
