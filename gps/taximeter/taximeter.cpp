@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <utility>
@@ -585,11 +586,16 @@ bool taximeter::on_its_way(size_t i) const {
     const double along = before.north * after.north + before.east * after.east;
     if (metres >= 0.75 * driven) {
         // The heading turns between the middles of the two stretches; a car on its way turns no sharper than its
-        // tyres hold it (speed times turn rate, sideways).
+        // tyres hold it (speed times turn rate, sideways). Turning at that rate over the stretch, it drives an arc,
+        // and the stretch is the arc's chord: shorter, the more it turns (at a crawl, a hop of the scatter that went
+        // 40 m back in 8 s passed the tyres' test, but no car that turns about in 6 s is 40 m back in 8).
         constexpr double grip_m_s2 = 8.0;
         const double turned = std::atan2(std::fabs(before.north * after.east - before.east * after.north), along);
         const double turn_s = std::max(point_ms_apart(points_[i - 2], point) / 2000.0, 1.0);
-        return point.speed / 3.6 * turned / turn_s <= grip_m_s2;
+        const double rate = turned / turn_s; // radians a second
+        const double half_arc = std::min(rate * point_ms_apart(from, point) / 2000.0, std::numbers::pi);
+        const double chord_share = half_arc > 0.0 ? std::sin(half_arc) / half_arc : 1.0;
+        return metres <= 1.25 * driven * chord_share && point.speed / 3.6 * rate <= grip_m_s2;
     }
     return along >= 0.9 * std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
 }

@@ -235,8 +235,9 @@ private:
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);
     // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
-    // (within a quarter) on a turn no sharper than a car's tyres hold, or a shorter one that keeps to the road, or one
-    // longer than standing_reach_m: the car on its way, no standing receiver's hop.
+    // (within a quarter, less the arc's chord falls short on its turn) on a turn no sharper than a car's tyres hold,
+    // or a shorter one that keeps to the road, or one longer than standing_reach_m: the car on its way, no standing
+    // receiver's hop.
     bool on_its_way(size_t i) const;
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps

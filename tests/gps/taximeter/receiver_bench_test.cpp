@@ -450,6 +450,10 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // off was taken in and kept at the speed it read; the next fixes settled about the stop, and the stand read
         // there was told since the settle alone, so the fix stayed with its way back (1,274 m against 1,127).
         {{"jam", 128, {speed_kind::none, error_kind::scatter_20_50}}, 0.06},
+        // And a fix of the scatter 30-42 m back from the crawl, kept at the speed the positions read with it, judged on
+        // its way: over the 6 s between the middles of its stretch and the one before, its turn about was within the
+        // tyres' grip at a crawl, though no car that turns so is that far back (1,274 m against 1,124).
+        {{"jam", 127, {speed_kind::none, error_kind::scatter_20_50}}, 0.03},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
