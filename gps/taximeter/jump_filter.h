@@ -23,9 +23,9 @@
 // row, each within a car's reach of the one before), and the held fixes are taken (marked settled, their speed read
 // afresh from the new place; a stand read there, within a car's reach, told since the fixes read before the jump),
 // so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is never fenced off for
-// good. The stretch to a settled place is measured like any other unless no car covers
-// it in its time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored
-// from the dump is measured as it was); after a long gap it is charged.
+// good. The stretch to a settled place is measured like any other unless no car covers it in its time
+// (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the dump is
+// measured as it was); after a long gap it is charged.
 //
 // Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, the
 // positions the speed is read from, and the limits on its lines about dropped fixes and settled places (each at
