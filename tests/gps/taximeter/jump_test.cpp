@@ -5,8 +5,10 @@
 #include "tests/gps/taximeter/taximeter_fixture.h"
 #include "tests/support/log_capture.h"
 
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace zel::gps::testing {
 namespace {
@@ -144,6 +146,28 @@ std::optional<taximeter_point> walk(jump_filter& filter, std::span<const filter_
         }
     }
     return last;
+}
+
+// A fix of a receiver without speed, the given metres north and east of the ride's start, the given seconds after it.
+taximeter_point fix_without_speed(int64_t second, double north_m, double east_m) {
+    return filter_fix(second, north_m, east_m, std::nullopt);
+}
+
+constexpr double crawl_m_s = 5.0 / 3.6;
+
+// A receiver without speed about a car that crawls north at 5 km/h from the ride's start and stops 5 s later,
+// 7 m on; then the steps given.
+std::vector<filter_step> after_a_crawl_to_a_stop(std::initializer_list<filter_step> then) {
+    std::vector<filter_step> steps{
+        {"the first", fix_without_speed(1, 0, 0), 1, 0},
+        {"crawls at 5 km/h", fix_without_speed(2, crawl_m_s, 0), 1, 0},
+        {"crawls", fix_without_speed(3, 2 * crawl_m_s, 0), 1, 0},
+        {"crawls", fix_without_speed(4, 3 * crawl_m_s, 0), 1, 0},
+        {"crawls", fix_without_speed(5, 4 * crawl_m_s, 0), 1, 0},
+        {"stops", fix_without_speed(6, 5 * crawl_m_s, 0), 1, 0},
+    };
+    steps.insert(steps.end(), then);
+    return steps;
 }
 
 // The filter's states as its table gives them, each step with what it hands to the ride.
@@ -292,21 +316,12 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_stand) {
 // 5 km/h is seen a second later 25 m on: no drive-off, however the next lines up. Taken, their speed of 90 km/h let
 // the stand's scatter in as a drive, hundreds of metres at a stop.
 TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
-    auto fix = [](int64_t second, double north_m, double east_m) {
-        return filter_fix(second, north_m, east_m, std::nullopt);
-    };
-    constexpr double crawl = 5.0 / 3.6; // metres a second
-    const filter_step steps[] = {
-        {"the first", fix(1, 0, 0), 1, 0},
-        {"crawls at 5 km/h", fix(2, crawl, 0), 1, 0},
-        {"crawls", fix(3, 2 * crawl, 0), 1, 0},
-        {"crawls", fix(4, 3 * crawl, 0), 1, 0},
-        {"crawls", fix(5, 4 * crawl, 0), 1, 0},
-        {"stops", fix(6, 5 * crawl, 0), 1, 0},
-        {"25 m east: held", fix(7, 5 * crawl, 25), 0, 1},
-        {"25 m on east: held", fix(8, 5 * crawl, 50), 0, 2},
-        {"back at the stop: taken, the two dropped", fix(9, 5 * crawl, 0), 1, 0},
-    };
+    constexpr double stop = 5 * crawl_m_s;
+    const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
+        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
+        {"25 m on east: held", fix_without_speed(8, stop, 50), 0, 2},
+        {"back at the stop: taken, the two dropped", fix_without_speed(9, stop, 0), 1, 0},
+    });
     zel::test::log_capture log;
     jump_filter filter;
     walk(filter, steps);
@@ -318,43 +333,26 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
 // the ride takes back the hops it kept since, as it would had the receiver not jumped (told since the settle alone,
 // a fix of the scatter stayed in the ride with its way back).
 TEST(jump_filter, a_stand_settled_at_is_told_since_before_the_jump) {
-    auto fix = [](int64_t second, double north_m, double east_m) {
-        return filter_fix(second, north_m, east_m, std::nullopt);
-    };
-    constexpr double crawl = 5.0 / 3.6; // metres a second
-    const filter_step steps[] = {
-        {"the first", fix(1, 0, 0), 1, 0},
-        {"crawls at 5 km/h", fix(2, 0, crawl), 1, 0},
-        {"crawls", fix(3, 0, 2 * crawl), 1, 0},
-        {"crawls", fix(4, 0, 3 * crawl), 1, 0},
-        {"crawls", fix(5, 0, 4 * crawl), 1, 0},
-        {"stops", fix(6, 0, 5 * crawl), 1, 0},
-        {"25 m north: held", fix(7, 25, 5 * crawl), 0, 1},
-        {"30 m south: held", fix(8, -30, 5 * crawl), 0, 2},
-        {"30 m east, within the reach of three seconds: taken", fix(9, 3, 5 * crawl + 30), 1, 0},
-        {"6 m on east: taken, the line through the crawl read as a drive at 23 km/h", fix(10, 3, 5 * crawl + 36), 1, 0},
-        {"40 m south: held", fix(11, -40, 5 * crawl), 0, 1},
-        {"35 m west: held", fix(12, 0, 5 * crawl - 35), 0, 2},
-        {"35 m south: held", fix(13, -35, 5 * crawl), 0, 3},
-        {"28 m south-west: held", fix(14, -20, 5 * crawl - 20), 0, 4},
-        {"30 m south-west: settled there, all five taken", fix(15, -30, 5 * crawl - 10), 5, 0},
-    };
+    constexpr double stop = 5 * crawl_m_s;
+    const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
+        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
+        {"30 m west: held", fix_without_speed(8, stop, -30), 0, 2},
+        {"30 m north, within the reach of three seconds: taken", fix_without_speed(9, stop + 30, 3), 1, 0},
+        {"6 m on north: taken, the line through the crawl read as a drive at 23 km/h",
+         fix_without_speed(10, stop + 36, 3), 1, 0},
+        {"40 m west: held", fix_without_speed(11, stop, -40), 0, 1},
+        {"35 m south: held", fix_without_speed(12, stop - 35, 0), 0, 2},
+        {"35 m west: held", fix_without_speed(13, stop, -35), 0, 3},
+        {"28 m south-west: held", fix_without_speed(14, stop - 20, -20), 0, 4},
+        {"32 m west-south-west: settled there, all five taken", fix_without_speed(15, stop - 10, -30), 5, 0},
+    });
     zel::test::log_capture log;
     jump_filter filter;
-    std::optional<taximeter_point> last;
-    std::span<const taximeter_point> taken;
-    for (const filter_step& s : steps) {
-        taken = filter.admit(s.fix, last ? &*last : nullptr);
-        EXPECT_EQ(taken.size(), s.taken) << s.what;
-        EXPECT_EQ(filter.held(), s.held) << s.what;
-        if (!taken.empty()) {
-            last = taken.back();
-        }
-    }
-    ASSERT_EQ(taken.size(), 5u);
-    EXPECT_EQ(taken.back().speed, 0.0f);
-    EXPECT_NE(taken.back().speed_told_since, 0u);
-    EXPECT_LT(taken.back().speed_told_since, steps[6].fix.delivery_time); // before the first fix held
+    const std::optional<taximeter_point> last = walk(filter, steps);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->speed, 0.0f);
+    EXPECT_NE(last->speed_told_since, 0u);
+    EXPECT_LT(last->speed_told_since, steps[6].fix.delivery_time); // before the first fix held
     EXPECT_NE(log.text().find("settled at a new place"), std::string::npos) << log.text();
 }
 
