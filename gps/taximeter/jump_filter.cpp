@@ -125,7 +125,7 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
     take(fix);
 }
 
-void jump_filter::take(taximeter_point fix) {
+void jump_filter::take(taximeter_point fix, uint64_t stood_since) {
     if (fix.speed_reported) {
         // Read from the positions as well: a receiver may report a speed its positions plainly contradict.
         const std::optional<position_speed::reading> read = speeds_.take(fix);
@@ -135,6 +135,9 @@ void jump_filter::take(taximeter_point fix) {
         const std::optional<position_speed::reading> read = speeds_.take(fix);
         fix.speed = read ? static_cast<float>(std::min(read->kmh, 1e9)) : 0.0f;
         fix.speed_told_since = read ? read->told_since : 0;
+        if (fix.speed == 0.0f && fix.speed_told_since != 0) {
+            fix.speed_told_since = std::min(fix.speed_told_since, stood_since);
+        }
         last_speed_known_ = read.has_value();
     }
     taken_.push_back(fix);
@@ -212,26 +215,18 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     const bool charged = !stretch_beyond_any_car(geo_distance(*last, held_.front()), *last, held_.front());
     log_settled(*last, charged);
     // The speed is read afresh from the new place: a window across the jump reads it as a drive, which no car drove
-    // (a standing receiver that scatters tens of metres settles somewhere now and then).
-    const uint64_t read_before = speeds_.reads_from();
+    // (a standing receiver that scatters tens of metres settles somewhere now and then). A receiver that settles
+    // within a car's reach and stands there stood across the jump: its stand is told since the fixes the speed was
+    // read from before it, as it would be had the receiver not jumped. Otherwise a fix of its scatter taken in before
+    // the jump (as the reach grew over the seconds held), kept at the speed it read, stayed in the ride with its way
+    // back, up to 90 m at a stop.
+    const uint64_t stood_since = charged ? speeds_.reads_from() : UINT64_MAX;
     speeds_.clear();
     std::vector<taximeter_point> held;
     held.swap(held_);
     for (taximeter_point& point : held) {
         point.settled = 1;
-        take(point);
-    }
-    if (charged) {
-        // A receiver that settles within a car's reach and stands there stood across the jump: its stand is told
-        // since the fixes the speed was read from before it, as it would be had the receiver not jumped. Otherwise
-        // a fix of its scatter taken in before the jump (as the reach grew over the seconds held), kept at the speed
-        // it read, stayed in the ride with its way back, up to 90 m at a stop.
-        for (taximeter_point& point : taken_) {
-            if (!point.speed_reported && point.speed == 0.0f && point.speed_told_since != 0) {
-                point.speed_told_since = std::min(point.speed_told_since, read_before);
-            }
-        }
-        last_taken_ = taken_.back();
+        take(point, stood_since);
     }
     return taken_;
 }

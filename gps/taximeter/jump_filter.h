@@ -62,6 +62,7 @@
 #include "gps/taximeter/position_speed.h"
 #include "gps/taximeter/taximeter_point.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -130,8 +131,9 @@ private:
     // Takes the chain and fix, their speed read from the place the car drove off from on.
     void drive_off_from(const taximeter_point& from, std::span<const taximeter_point> chain,
                         const taximeter_point& fix);
-    // Adds the fix to the taken ones, with its speed read from the positions when it reports none.
-    void take(taximeter_point fix);
+    // Adds the fix to the taken ones, with its speed read from the positions when it reports none; a stand they read
+    // is told since stood_since at the latest (the receiver stood across a jump it settled after).
+    void take(taximeter_point fix, uint64_t stood_since = UINT64_MAX);
     // Logs the held fixes dropped, judged from last, at most once a minute of fixes (a receiver that scatters
     // jumps and comes back again and again); after tells how the receiver went on.
     void log_dropped(const taximeter_point& last, const taximeter_point& fix, const wchar_t* after);
