@@ -181,15 +181,17 @@ std::span<const taximeter_point> jump_filter::admit(const taximeter_point& fix, 
     // The last fix taken in stood: a car drives off from there beyond the receiver's scatter.
     const bool stood = judge_kmh == 0.0;
     if (fits(*last, fix, judge_kmh, judge_kmh ? seconds_before_jump(*last, *judge_kmh) : 0.0)) {
+        taximeter_point in = fix;
         if (!held_.empty()) {
             log_dropped(*last, fix, L" and came back");
             held_.clear();
+            in.came_back = 1;
         } else if (!fix.speed_reported && stood && speeds_.leaves_stand(fix)) {
             // A car driving off, or the receiver's scatter: the next fix tells.
             leaving_ = fix;
             return taken_;
         }
-        take(fix);
+        take(in);
         return taken_;
     }
     // Two fixes of a stand's scatter go on from it at one velocity now and then (a receiver that scatters tens of

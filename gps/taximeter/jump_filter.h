@@ -19,13 +19,14 @@
 // fix beyond the reach of a car that started off a second before its positions told it is no drive-off. A waiting
 // fix that the next does not go on from is taken as any fix that fits.
 // After a jump the receiver either comes back (a fix that fits the last fix taken in again), and the held fixes are
-// dropped, so the ride goes on as if the jump had not come; or it settles at the new place (settle_fixes fixes in a
-// row, each within a car's reach of the one before), and the held fixes are taken (marked settled, their speed read
-// afresh from the new place; a stand read there, within a car's reach, told since the fixes read before the jump),
-// so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is never fenced off for
-// good. The stretch to a settled place is measured like any other unless no car covers it in its time
-// (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the dump is
-// measured as it was); after a long gap it is charged.
+// dropped, so the ride goes on as if the jump had not come (the fix marked came_back: it may fit only as the reach
+// grew over the seconds held, and the speed read with it is its own hop's); or it settles at the new place
+// (settle_fixes fixes in a row, each within a car's reach of the one before), and the held fixes are taken (marked
+// settled, their speed read afresh from the new place; a stand read there, within a car's reach, told since the fixes
+// read before the jump), so that a new place after a restart or a tunnel, or a first fix that was the wrong one, is
+// never fenced off for good. The stretch to a settled place is measured like any other unless no car covers it in its
+// time (stretch_beyond_any_car, which the accumulation applies to every stretch, so that a ride restored from the dump
+// is measured as it was); after a long gap it is charged.
 //
 // Owns the held fixes (at most settle_fixes - 1 between calls), the waiting fix, the last fix taken in, the
 // positions the speed is read from, and the limits on its lines about dropped fixes and settled places (each at
@@ -45,7 +46,7 @@
 //   waiting W     any other fix                                                W taken; the fix judged from W
 //   none held     a fix that does not fit the last taken in                    holding [fix]
 //   holding H     a fix that fits the last taken in (without speed: the seconds none held; H dropped, the fix taken
-//                 from H's first clear jump on at the speed seen alone)
+//                 from H's first clear jump on at the speed seen alone)        (marked came_back)
 //   holding H     a fix without speed that goes on from H as H went on from    none held; H and the fix taken, the
 //                 the last taken in (a car driving off), H without speed too,  speed read from the last taken in on
 //                 H's first within a late start's reach; two fixes in H when

@@ -575,6 +575,11 @@ bool taximeter::on_its_way(size_t i) const {
     if (metres > standing_reach_m) {
         return true; // no standing receiver's scatter reaches that far: a car that crept there
     }
+    if (point.came_back && !point.speed_reported) {
+        // Its speed is read over its own hop, which fitted only as the reach grew over the fixes held before it: a
+        // standing receiver's scatter comes back so, 40 m off after four near misses, and read as a drive.
+        return false;
+    }
     if (metres > 1.25 * driven) {
         return false;
     }

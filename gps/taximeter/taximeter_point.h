@@ -30,6 +30,9 @@ struct taximeter_point : location {
     uint8_t speed_contradicted = 0;
     // The fix was taken with the fixes held where the receiver settled after a jump (jump_filter). Never saved.
     uint8_t settled = 0;
+    // The fix was taken as the receiver came back from a jump, the fixes held before it dropped (jump_filter): it
+    // fits only as the reach grew over the seconds held. Never saved.
+    uint8_t came_back = 0;
 
     // Distance to the next point, remembered with that point's position so that a later walk of the ride
     // does not compute it again (taximeter::cached_distance); never saved.

@@ -327,6 +327,26 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
     walk(filter, steps);
 }
 
+// The same receiver about a car that stopped from a crawl: a fix of its scatter 30 m off fits as the reach grows over
+// the seconds held, and is taken in marked as come back (the speed read with it is its own hop's, and vouches for no
+// stretch); the fix after it fits at once and is not.
+TEST(jump_filter, a_fix_taken_as_the_receiver_came_back_is_marked) {
+    constexpr double stop = 5 * crawl_m_s;
+    const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
+        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
+        {"30 m west: held", fix_without_speed(8, stop, -30), 0, 2},
+        {"30 m north, within the reach of three seconds: taken", fix_without_speed(9, stop + 30, 3), 1, 0},
+    });
+    zel::test::log_capture log;
+    jump_filter filter;
+    const std::optional<taximeter_point> came_back = walk(filter, steps);
+    ASSERT_TRUE(came_back.has_value());
+    EXPECT_EQ(came_back->came_back, 1);
+    const std::span<const taximeter_point> next = filter.admit(fix_without_speed(10, stop + 36, 3), &*came_back);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.front().came_back, 0);
+}
+
 // The same receiver about a car that stopped from a crawl: as the reach grows over the seconds its scatter is held,
 // a fix 30 m off fits and is taken in, and the next, close by, reads a drive with the crawl; the fixes after jump about
 // the stop and settle there. The stand they read is told since the fixes the speed was read from before the jump:

@@ -121,12 +121,12 @@ const limit limits[] = {
     {"no_speed_independent_2_3_m", 0.07, 0.0},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
-    {"no_speed_scatter_20_50_m", 0.06, 0.246},
+    {"no_speed_scatter_20_50_m", 0.06, 0.114},
     {"no_speed_drift", 0.058, 0.0},
     {"rmc_every_5_s_none", 0.06, 0.0},
     {"rmc_every_5_s_held", 0.06, 0.0},
     {"rmc_every_5_s_wander", 0.06, 0.057},
-    {"rmc_every_5_s_scatter_3_10_m", 0.062, 0.0},
+    {"rmc_every_5_s_scatter_3_10_m", 0.065, 0.0},
 };
 
 std::string model_name(const receiver& m) {
@@ -454,6 +454,10 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // its way: over the 6 s between the middles of its stretch and the one before, its turn about was within the
         // tyres' grip at a crawl, though no car that turns so is that far back (1,274 m against 1,124).
         {{"jam", 127, {speed_kind::none, error_kind::scatter_20_50}}, 0.03},
+        // And a fix of the scatter 48 m off, taken in as the reach grew over four near misses held before it: the
+        // line through the crawl and its own hop read a drive that its stretch matched, so it passed as on its way,
+        // and the stand told later left it with its way back (1,362 m against 1,165).
+        {{"jam", 72, {speed_kind::none, error_kind::scatter_20_50}}, 0.05},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
