@@ -575,9 +575,10 @@ bool taximeter::on_its_way(size_t i) const {
     if (metres > standing_reach_m) {
         return true; // no standing receiver's scatter reaches that far: a car that crept there
     }
-    if (point.came_back && !point.speed_reported) {
-        // Its speed is read over its own hop, which fitted only as the reach grew over the fixes held before it: a
-        // standing receiver's scatter comes back so, 40 m off after four near misses, and read as a drive.
+    if ((point.came_back || point.settled) && !point.speed_reported) {
+        // Its speed is read over the jump's own fixes: its hop, which fitted only as the reach grew over the fixes
+        // held before it, or the fixes it settled with, read afresh. A standing receiver's scatter comes back so, 40 m
+        // off after four near misses, and settles so, three of its fixes in a line read as a drive at 50 km/h.
         return false;
     }
     if (metres > 1.25 * driven) {

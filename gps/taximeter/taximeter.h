@@ -64,10 +64,10 @@
 // says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions
 // tell a stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch
 // their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed
-// not told yet, or told from fixes after the stretch began, vouches for nothing). Until the positions read from fixes
-// past them, such points are open: the running sum and the distance on the screens leave them out, so that neither
-// falls when they go; the bill (recompute) counts them. A stretch once in those figures stays there, and no stand told
-// later takes back a point the screens showed.
+// not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for nothing). Until
+// the positions read from fixes past them, such points are open: the running sum and the distance on the screens leave
+// them out, so that neither falls when they go; the bill (recompute) counts them. A stretch once in those figures stays
+// there, and no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
