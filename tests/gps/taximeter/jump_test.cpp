@@ -327,37 +327,41 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
     walk(filter, steps);
 }
 
-// The same receiver about a car that stopped from a crawl: a fix of its scatter 30 m off fits as the reach grows over
-// the seconds held, and is taken in marked as come back (the speed read with it is its own hop's, and vouches for no
+// The same receiver about a car that stopped from a crawl 7 m on: two fixes of its scatter are held, and a third, 30 m
+// off, fits as the reach grows over their seconds and is taken in; then the steps given.
+constexpr double crawl_stop_m = 5 * crawl_m_s;
+std::vector<filter_step> after_the_scatter_came_back(std::initializer_list<filter_step> then) {
+    std::vector<filter_step> steps = after_a_crawl_to_a_stop({
+        {"25 m east: held", fix_without_speed(7, crawl_stop_m, 25), 0, 1},
+        {"30 m west: held", fix_without_speed(8, crawl_stop_m, -30), 0, 2},
+        {"30 m north, within the reach of three seconds: taken", fix_without_speed(9, crawl_stop_m + 30, 3), 1, 0},
+    });
+    steps.insert(steps.end(), then);
+    return steps;
+}
+
+// The fix the scatter came back with is marked so (the speed read with it is its own hop's, and vouches for no
 // stretch); the fix after it fits at once and is not.
 TEST(jump_filter, a_fix_taken_as_the_receiver_came_back_is_marked) {
-    constexpr double stop = 5 * crawl_m_s;
-    const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
-        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
-        {"30 m west: held", fix_without_speed(8, stop, -30), 0, 2},
-        {"30 m north, within the reach of three seconds: taken", fix_without_speed(9, stop + 30, 3), 1, 0},
-    });
+    const std::vector<filter_step> steps = after_the_scatter_came_back({});
     zel::test::log_capture log;
     jump_filter filter;
     const std::optional<taximeter_point> came_back = walk(filter, steps);
     ASSERT_TRUE(came_back.has_value());
     EXPECT_EQ(came_back->came_back, 1);
-    const std::span<const taximeter_point> next = filter.admit(fix_without_speed(10, stop + 36, 3), &*came_back);
+    const std::span<const taximeter_point> next =
+        filter.admit(fix_without_speed(10, crawl_stop_m + 36, 3), &*came_back);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next.front().came_back, 0);
 }
 
-// The same receiver about a car that stopped from a crawl: as the reach grows over the seconds its scatter is held,
-// a fix 30 m off fits and is taken in, and the next, close by, reads a drive with the crawl; the fixes after jump about
-// the stop and settle there. The stand they read is told since the fixes the speed was read from before the jump:
+// The scatter came back so, and the next fix, close by, reads a drive with the crawl; the fixes after it jump about the
+// stop and settle there. The stand they read is told since the fixes the speed was read from before the jump:
 // the ride takes back the hops it kept since, as it would had the receiver not jumped (told since the settle alone,
 // a fix of the scatter stayed in the ride with its way back).
 TEST(jump_filter, a_stand_settled_at_is_told_since_before_the_jump) {
-    constexpr double stop = 5 * crawl_m_s;
-    const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
-        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
-        {"30 m west: held", fix_without_speed(8, stop, -30), 0, 2},
-        {"30 m north, within the reach of three seconds: taken", fix_without_speed(9, stop + 30, 3), 1, 0},
+    constexpr double stop = crawl_stop_m;
+    const std::vector<filter_step> steps = after_the_scatter_came_back({
         {"6 m on north: taken, the line through the crawl read as a drive at 23 km/h",
          fix_without_speed(10, stop + 36, 3), 1, 0},
         {"40 m west: held", fix_without_speed(11, stop, -40), 0, 1},
