@@ -66,8 +66,9 @@
 // their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed
 // not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for nothing). Until
 // the positions read from fixes past them, such points are open: the running sum and the distance on the screens leave
-// them out, so that neither falls when they go; the bill (recompute) counts them. A stretch once in those figures stays
-// there, and no stand told later takes back a point the screens showed.
+// them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for the client's
+// rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures stays there, and
+// no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"

@@ -31,7 +31,7 @@ struct taximeter_point : location {
     // The fix was taken with the fixes held where the receiver settled after a jump (jump_filter). Never saved.
     uint8_t settled = 0;
     // The fix was taken as the receiver came back from a jump, the fixes held before it dropped (jump_filter): it
-    // fits only as the reach grew over the seconds held. Never saved.
+    // may fit only as the reach grew over the seconds held. Never saved.
     uint8_t came_back = 0;
 
     // Distance to the next point, remembered with that point's position so that a later walk of the ride
