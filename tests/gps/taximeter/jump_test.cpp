@@ -154,9 +154,10 @@ taximeter_point fix_without_speed(int64_t second, double north_m, double east_m)
 }
 
 constexpr double crawl_m_s = 5.0 / 3.6;
+constexpr double crawl_stop_m = 5 * crawl_m_s;
 
 // A receiver without speed about a car that crawls north at 5 km/h from the ride's start and stops 5 s later,
-// 7 m on; then the steps given.
+// crawl_stop_m (7 m) on; then the steps given.
 std::vector<filter_step> after_a_crawl_to_a_stop(std::initializer_list<filter_step> then) {
     std::vector<filter_step> steps{
         {"the first", fix_without_speed(1, 0, 0), 1, 0},
@@ -164,7 +165,7 @@ std::vector<filter_step> after_a_crawl_to_a_stop(std::initializer_list<filter_st
         {"crawls", fix_without_speed(3, 2 * crawl_m_s, 0), 1, 0},
         {"crawls", fix_without_speed(4, 3 * crawl_m_s, 0), 1, 0},
         {"crawls", fix_without_speed(5, 4 * crawl_m_s, 0), 1, 0},
-        {"stops", fix_without_speed(6, 5 * crawl_m_s, 0), 1, 0},
+        {"stops", fix_without_speed(6, crawl_stop_m, 0), 1, 0},
     };
     steps.insert(steps.end(), then);
     return steps;
@@ -316,20 +317,18 @@ TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_stand) {
 // 5 km/h is seen a second later 25 m on: no drive-off, however the next lines up. Taken, their speed of 90 km/h let
 // the stand's scatter in as a drive, hundreds of metres at a stop.
 TEST(jump_filter, a_scatter_that_lines_up_drives_off_no_crawl) {
-    constexpr double stop = 5 * crawl_m_s;
     const std::vector<filter_step> steps = after_a_crawl_to_a_stop({
-        {"25 m east: held", fix_without_speed(7, stop, 25), 0, 1},
-        {"25 m on east: held", fix_without_speed(8, stop, 50), 0, 2},
-        {"back at the stop: taken, the two dropped", fix_without_speed(9, stop, 0), 1, 0},
+        {"25 m east: held", fix_without_speed(7, crawl_stop_m, 25), 0, 1},
+        {"25 m on east: held", fix_without_speed(8, crawl_stop_m, 50), 0, 2},
+        {"back at the stop: taken, the two dropped", fix_without_speed(9, crawl_stop_m, 0), 1, 0},
     });
     zel::test::log_capture log;
     jump_filter filter;
     walk(filter, steps);
 }
 
-// The same receiver about a car that stopped from a crawl 7 m on: two fixes of its scatter are held, and a third, 30 m
-// off, fits as the reach grows over their seconds and is taken in; then the steps given.
-constexpr double crawl_stop_m = 5 * crawl_m_s;
+// The same receiver about a car that stopped from a crawl: two fixes of its scatter are held, and a third, 30 m off,
+// fits as the reach grows over their seconds and is taken in; then the steps given.
 std::vector<filter_step> after_the_scatter_came_back(std::initializer_list<filter_step> then) {
     std::vector<filter_step> steps = after_a_crawl_to_a_stop({
         {"25 m east: held", fix_without_speed(7, crawl_stop_m, 25), 0, 1},
@@ -360,15 +359,14 @@ TEST(jump_filter, a_fix_taken_as_the_receiver_came_back_is_marked) {
 // the ride takes back the hops it kept since, as it would had the receiver not jumped (told since the settle alone,
 // a fix of the scatter stayed in the ride with its way back).
 TEST(jump_filter, a_stand_settled_at_is_told_since_before_the_jump) {
-    constexpr double stop = crawl_stop_m;
     const std::vector<filter_step> steps = after_the_scatter_came_back({
         {"6 m on north: taken, the line through the crawl read as a drive at 23 km/h",
-         fix_without_speed(10, stop + 36, 3), 1, 0},
-        {"40 m west: held", fix_without_speed(11, stop, -40), 0, 1},
-        {"35 m south: held", fix_without_speed(12, stop - 35, 0), 0, 2},
-        {"35 m west: held", fix_without_speed(13, stop, -35), 0, 3},
-        {"28 m south-west: held", fix_without_speed(14, stop - 20, -20), 0, 4},
-        {"32 m west-south-west: settled there, all five taken", fix_without_speed(15, stop - 10, -30), 5, 0},
+         fix_without_speed(10, crawl_stop_m + 36, 3), 1, 0},
+        {"40 m west: held", fix_without_speed(11, crawl_stop_m, -40), 0, 1},
+        {"35 m south: held", fix_without_speed(12, crawl_stop_m - 35, 0), 0, 2},
+        {"35 m west: held", fix_without_speed(13, crawl_stop_m, -35), 0, 3},
+        {"28 m south-west: held", fix_without_speed(14, crawl_stop_m - 20, -20), 0, 4},
+        {"32 m west-south-west: settled there, all five taken", fix_without_speed(15, crawl_stop_m - 10, -30), 5, 0},
     });
     zel::test::log_capture log;
     jump_filter filter;
