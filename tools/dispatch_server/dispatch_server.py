@@ -112,6 +112,7 @@ import signal
 import socket
 import struct
 import sys
+import threading
 import time
 import zlib
 
@@ -161,10 +162,25 @@ def say(text):
 
 
 def wait_for_stop():
-    """Sleeps until SIGTERM or SIGINT ends the process. Not signal.pause(): a signal that comes just before the
-    pause begins is handled only after it, so the pause would wait for a second one."""
+    """Sleeps until SIGTERM or SIGINT ends the process (stop_on_signal)."""
     while True:
         time.sleep(0.1)
+
+
+def stop_on_signal(exit_code):
+    """Ends the process on SIGTERM or SIGINT with exit_code() from a thread that waits for them. Not a handler of
+    Python's: it runs only between the main thread's steps, so a signal that came just before a blocking accept or
+    recv began waited for it to return, for ever once the terminal had gone."""
+    stops = {signal.SIGTERM, signal.SIGINT}
+    signal.pthread_sigmask(signal.SIG_BLOCK, stops)  # before any thread starts: every thread leaves them to the waiter
+
+    def wait():
+        signal.sigwait(stops)
+        code = exit_code()
+        sys.stdout.flush()
+        os._exit(code)
+
+    threading.Thread(target=wait, daemon=True).start()
 
 
 def frame(kind, packet_id, payload=b"", compressed=False):
@@ -742,13 +758,12 @@ def main():
     server = Server(options.host, options.port, load_script(options.script) if options.script else None, options.compress,
                     options.keepalive_ms, values)
 
-    def stop(*_):
+    def exit_code():
         if not server.finished and not server.failed:
             say("FAIL stopped before the script ended, at " + server.at)
-        sys.exit(0 if server.finished and not server.failed else 1)
+        return 0 if server.finished and not server.failed else 1
 
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
+    stop_on_signal(exit_code)
     if options.full_queue:
         server.fill_queue()
         say("listening %d" % server.listener.getsockname()[1])
