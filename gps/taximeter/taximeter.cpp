@@ -346,6 +346,7 @@ void taximeter::forget_fixes_taken() {
     last_taken_stood_ = false;
     contradicted_fixes_ = 0;
     fast_fixes_ = 0;
+    first_scattered_ = false;
 }
 
 void taximeter::keep_taken(const taximeter_point& taken, bool leash_driven) {
@@ -422,11 +423,7 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
         // The ride began with the car standing, at one of its receiver's scattered fixes: no witness of where the
         // car stood, as the fix it drives off at is. The ride's first place moves up to the speeds' metres behind
         // that fix (no stretch ends there), or the kept places would lag the car by the scatter.
-        taximeter_point& first = points_.front();
-        move_towards(first, point, 1.0 - limit / metres);
-        first.next_distance = -1.0;
-        sums_.clear();
-        dump_synced_points_ = 0;
+        move_first_place(point, limit / metres);
     } else {
         move_towards(point, *last, 1.0 - limit / metres);
     }
@@ -522,11 +519,44 @@ const taximeter_point* taximeter::last_kept_point() const {
     return points_.empty() ? nullptr : &points_.back();
 }
 
+void taximeter::move_first_place(const location& towards, double share_left) {
+    taximeter_point& first = points_.front();
+    move_towards(first, towards, 1.0 - share_left);
+    first.next_distance = -1.0;
+    sums_.clear();
+    dump_synced_points_ = 0;
+}
+
+void taximeter::place_first_at_drive_off(const taximeter_point& point) {
+    if (points_.size() != 1 || points_.front().speed_reported || point.speed_reported) {
+        first_scattered_ = false;
+        return;
+    }
+    const taximeter_point& first = points_.front();
+    const double metres = geo_distance(first, point);
+    if (point.speed == 0.0f && point.speed_told_since != 0 && point.speed_told_since <= first.delivery_time) {
+        first_scattered_ = first_scattered_ || metres >= scattered_stand_m;
+        return;
+    }
+    if (!first_scattered_ || point.speed <= 0.0f || point.speed_told_since <= first.delivery_time) {
+        return; // no drive told yet, or one told over the first place itself, which vouches for it
+    }
+    first_scattered_ = false;
+    // The metres the speed drives over the seconds it was told from, and a near miss's to spare: a car that drives off
+    // gathers speed, so it drove less than its speed of now over them.
+    const double seconds = static_cast<double>(point.delivery_time - point.speed_told_since) / 1000.0;
+    const double limit = point.speed / 3.6 * seconds + near_m;
+    if (metres > limit && metres <= standing_reach_m) {
+        move_first_place(point, limit / metres);
+    }
+}
+
 void taximeter::append_point(const taximeter_point& point) {
     guard points(points_lock_);
     if (point.speed == 0.0f && !point.speed_reported && point.speed_told_since != 0) {
         forget_standing_hops(point.speed_told_since);
     }
+    place_first_at_drive_off(point);
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
         if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {
@@ -638,7 +668,7 @@ bool taximeter::same_position(const taximeter_point& a, const taximeter_point& b
 }
 
 bool taximeter::is_near(const taximeter_point& a, const taximeter_point& b) const {
-    return geo_distance(a, b) < 5.0;
+    return geo_distance(a, b) < near_m;
 }
 
 bool taximeter::is_jump(const taximeter_point& a, const taximeter_point& b) const {

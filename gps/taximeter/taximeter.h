@@ -57,18 +57,19 @@
 // (standing_reach_m: a car whose crawl its positions read as a stand crept there). A fix that reports its speed moves
 // the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not
 // scatter as its positions do; a place the receiver settled at within a car's reach too, none beyond standing_reach_m;
-// a ride begun at a standing receiver's fix moves that first place instead). The first fix whose reported speed drives
-// off a stand joins the ride only once the next fix taken in says the car drives on: a standing receiver's Doppler
-// speed passes standing_kmh at one fix now and then, at a place of its scatter, and that fix goes (the waiting reads
-// the drive-off as it comes). Positions that contradict the reported speed for eight fixes running (a receiver that
-// says 0.00 while the car drives) move it as they drive, and the reported speed still prices the stretch. Positions
-// tell a stand some seconds late: a fix read standing since a time takes back the points kept after then whose stretch
-// their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on its way; a speed
-// not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for nothing). Until
-// the positions read from fixes past them, such points are open: the running sum and the distance on the screens leave
-// them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for the client's
-// rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures stays there, and
-// no stand told later takes back a point the screens showed.
+// a ride begun at a standing receiver's fix moves that first place instead; without a reported speed, the speed the
+// positions read once the car drove off does, where the stand scattered: place_first_at_drive_off). The first fix whose
+// reported speed drives off a stand joins the ride only once the next fix taken in says the car drives on: a standing
+// receiver's Doppler speed passes standing_kmh at one fix now and then, at a place of its scatter, and that fix goes
+// (the waiting reads the drive-off as it comes). Positions that contradict the reported speed for eight fixes running
+// (a receiver that says 0.00 while the car drives) move it as they drive, and the reported speed still prices the
+// stretch. Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after
+// then whose stretch their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on
+// its way; a speed not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for
+// nothing). Until the positions read from fixes past them, such points are open: the running sum and the distance on
+// the screens leave them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for
+// the client's rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures
+// stays there, and no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -131,7 +132,9 @@ public:
     // geo_distance(a, b), remembered in a for the next call with the same b.
     virtual double cached_distance(taximeter_point& a, const taximeter_point& b) const;
     virtual bool same_position(const taximeter_point& a, const taximeter_point& b) const;
+    // Closer than near_m: the thinning keeps no point so near the last.
     virtual bool is_near(const taximeter_point& a, const taximeter_point& b) const;
+    static constexpr double near_m = 5.0;
     // Metres per millisecond above 40.0: in effect only a point at another place with the same time.
     virtual bool is_jump(const taximeter_point& a, const taximeter_point& b) const;
     virtual bool is_detour(const taximeter_point& last, const taximeter_point& middle,
@@ -235,6 +238,16 @@ private:
     // A fix without a reported speed reads the car standing since `since` (taximeter_point::speed_told_since): the
     // points kept after the first one kept since then were a standing receiver's hops; they go.
     void forget_standing_hops(uint64_t since);
+    // The ride's only point moves share_left of the way short of towards; the stretches are priced again.
+    void move_first_place(const location& towards, double share_left);
+    // A ride begun with the car standing at a receiver without speed: its first place is the stand's first fix, as
+    // scattered as any. Once a fix read standing since then lies scattered_stand_m or more from it, the first fix
+    // whose speed is told since a later fix (the car drove off) moves that place up to the metres the speed drives
+    // over the seconds it was told from, and near_m, behind it; within standing_reach_m. The twin of
+    // hold_to_speed's move for a reported speed. A stand that scatters less leaves the first place where it is: a
+    // drive-off its receiver held and settled tells its speed late, and would move the car's true first place.
+    void place_first_at_drive_off(const taximeter_point& point);
+    static constexpr double scattered_stand_m = 10.0;
     // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
     // (within a quarter, less the arc's chord falls short on its turn) on a turn no sharper than a car's tyres hold,
     // or a shorter one that keeps to the road, or one longer than standing_reach_m: the car on its way, no standing
@@ -255,8 +268,8 @@ private:
     // is a standing receiver's Doppler wander, its place one of the scatter, and a car that drives off drives on.
     bool waits_as_drive_off(const taximeter_point& taken);
     // What the fixes taken in so far tell of the next (the jump filter's held and last fixes, the leash, the fix
-    // waiting as a drive-off, the runs of contradicted and fast fixes, whether the last was kept) goes: a new ride,
-    // or a restored one whose fixes before its last kept point are gone.
+    // waiting as a drive-off, the runs of contradicted and fast fixes, whether the last was kept, a stand scattered
+    // about the first place) goes: a new ride, or a restored one whose fixes before its last kept point are gone.
     void forget_fixes_taken();
     // A fix without speed reads it from the positions up to it, which lag behind a car that drives off: the next
     // fix taken in tells a higher speed at the raisable points (below), and the stretches they end are priced again.
@@ -349,6 +362,7 @@ private:
     bool last_taken_stood_ = false;            // the last fix taken in reported the car standing
     size_t fast_fixes_ = 0; // the last fixes taken in whose speed, read since the waiting began, is past 20 km/h
     size_t contradicted_fixes_ = 0; // the last fixes taken in whose positions contradicted their speed, running
+    bool first_scattered_ = false;  // a fix read standing lay scattered_stand_m from the ride's only point
     // Lines about fixes dropped as no place: at most once a minute, the rest told by the next line or at the
     // ride's end (reset).
     log_limiter not_a_number_log_{60000, L"taximeter", L"locations dropped as not a number, not logged,"};

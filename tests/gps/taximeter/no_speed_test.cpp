@@ -155,6 +155,18 @@ ride waiting_from_the_start(double min_m, double max_m) {
            steady(201, 220, 10, 10, 36);
 }
 
+// Two minutes standing with the receiver scattering min_m to max_m, then a drive-off as a car's: 1.25 m/s more each
+// second for eight seconds, then on at 36 km/h for half a minute.
+ride driving_off_a_scattered_stand(double min_m, double max_m, uint32_t seed) {
+    ride rows = scattered_stand(1, 120, 0, min_m, max_m, seed);
+    double north = 0.0;
+    for (int k = 1; k <= 8; ++k) {
+        north += 1.25 * (k - 0.5);
+        rows.push_back(fix_at(120 + k, north, static_cast<float>(1.25 * k * 3.6)));
+    }
+    return rows + steady(129, 160, north + 10.0, 10, 36);
+}
+
 // The trial's first ride: the receiver of the local trial on tools/gps_receiver/city.route from its start (the
 // stand at the pick-up, two lights), up to the third light; each fix reports the speed from the point before
 // it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up, or as
@@ -291,8 +303,9 @@ struct same_ride_case {
     // How the receiver under test sends the ride: without any speed, or with it now and then.
     ride (*receiver)(ride) = fixes_without_speed;
     // The ride begins in a scattered stand at the route's 0: the receiver with its speed moves its first place up to
-    // where its speeds drove off from; the one without has no such witness and measures the drive-off from its first
-    // fix, so the distances may differ by that fix's scatter too.
+    // where its speeds drove off from; the one without moves it only by a speed its positions told since that place,
+    // which a car at 36 km/h from its first second does not leave it time to tell, and measures the drive-off from its
+    // first fix, so the distances may differ by that fix's scatter too.
     bool begins_scattered = false;
 };
 
@@ -324,6 +337,10 @@ std::vector<same_ride_case> same_ride_cases() {
          same_ride_case::scattering},
         {"trial_first_ride_scattering_20_to_50_m_waiting", [] { return trial_first_ride(true, 20, 50); },
          same_ride_case::scattering},
+        // The ride's first place is the stand's first fix, 43 m off: without speed, the drive-off was measured from
+        // there (401 m against 361).
+        {"stand_scattering_20_to_50_m_driving_off_as_a_car_does",
+         [] { return driving_off_a_scattered_stand(20, 50, 13); }, same_ride_case::scattering},
         {"across_the_180th_meridian", across_the_180th_meridian},
         {"drive_at_40_to_90_kmh_read_every_3_to_5_s", [] { return read_every_3_to_5_s(drive_at_40_to_90_kmh()); },
          same_ride_case::repeating},

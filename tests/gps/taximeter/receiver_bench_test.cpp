@@ -121,7 +121,7 @@ const limit limits[] = {
     {"no_speed_independent_2_3_m", 0.07, 0.0},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
-    {"no_speed_scatter_20_50_m", 0.06, 0.114},
+    {"no_speed_scatter_20_50_m", 0.064, 0.0},
     {"no_speed_drift", 0.058, 0.0},
     {"rmc_every_5_s_none", 0.06, 0.0},
     {"rmc_every_5_s_held", 0.06, 0.0},
@@ -462,6 +462,10 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // drive at 50 km/h; the last passed as on its way, and the stand told later left it and the one before with
         // their way back (691 m against 596).
         {{"parking", 109, {speed_kind::none, error_kind::scatter_20_50}}, 0.05},
+        // And begun at the manoeuvre's start, the car standing: the ride's first place was the stand's first fix, 49 m
+        // off, and the drive-off was measured from there, 90 m for 43 driven (683 m against 599). The ride's end
+        // still counts a fix the scatter came back with a second before it.
+        {{"parking", 51, {speed_kind::none, error_kind::scatter_20_50}}, 0.07},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
