@@ -155,18 +155,6 @@ ride waiting_from_the_start(double min_m, double max_m) {
            steady(201, 220, 10, 10, 36);
 }
 
-// Two minutes standing with the receiver scattering min_m to max_m, then a drive-off as a car's: 1.25 m/s more each
-// second for eight seconds, then on at 36 km/h for half a minute.
-ride driving_off_a_scattered_stand(double min_m, double max_m, uint32_t seed) {
-    ride rows = scattered_stand(1, 120, 0, min_m, max_m, seed);
-    double north = 0.0;
-    for (int k = 1; k <= 8; ++k) {
-        north += 1.25 * (k - 0.5);
-        rows.push_back(fix_at(120 + k, north, static_cast<float>(1.25 * k * 3.6)));
-    }
-    return rows + steady(129, 160, north + 10.0, 10, 36);
-}
-
 // The trial's first ride: the receiver of the local trial on tools/gps_receiver/city.route from its start (the
 // stand at the pick-up, two lights), up to the third light; each fix reports the speed from the point before
 // it, as the route receiver sends it. The waiting is declared five seconds into the stand at the pick-up, or as
@@ -191,21 +179,16 @@ ride trial_first_ride(bool waiting, double min_m = 0, double max_m = 0) {
     return rows;
 }
 
-// Four lights of 40 s on a drive at cruise_kmh, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
-// car does: a fix a second, each reporting the car's speed at that moment; while the car stands each fix lies up
-// to scatter_m from where it stands (seeded, alike for either receiver).
-ride four_lights(double cruise_kmh = 60.0, double scatter_m = 0.0) {
-    struct leg {
-        double seconds;
-        double acceleration; // m/s^2
-    };
-    const double cruise = cruise_kmh / 3.6;
-    std::vector<leg> legs{{30, 0}};
-    for (int light = 0; light < 4; ++light) {
-        legs.insert(legs.end(), {{cruise / 2.5, -2.5}, {40, 0}, {cruise / 2.0, 2.0}, {30, 0}});
-    }
+// A car driven leg by leg (each leg its seconds and its acceleration, m/s^2) from the route's 0 at start_m_s: a fix a
+// second, each reporting the car's speed at that moment; while the car stands, standing(fix) is what its receiver
+// sends instead.
+struct leg {
+    double seconds;
+    double acceleration;
+};
+ride driven(const std::vector<leg>& legs, double start_m_s, const std::function<event(const event& fix)>& standing) {
     ride rows;
-    double north = 0.0, speed = cruise, at = 0.0;
+    double north = 0.0, speed = start_m_s, at = 0.0;
     int64_t t = 1;
     for (const leg& l : legs) {
         const double end = at + l.seconds;
@@ -214,13 +197,8 @@ ride four_lights(double cruise_kmh = 60.0, double scatter_m = 0.0) {
             north += speed * dt + l.acceleration * dt * dt / 2.0;
             speed += l.acceleration * dt;
             at = static_cast<double>(t);
-            event row = fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6));
-            if (speed < 1e-9 && scatter_m > 0.0) {
-                const event spot = scattered_stand(t, t, north, 0.0, scatter_m, 200 + static_cast<uint32_t>(t))[0];
-                row.north_m = spot.north_m;
-                row.east_m = spot.east_m;
-            }
-            rows.push_back(row);
+            const event fix = fix_at(t, north, static_cast<float>(std::max(speed, 0.0) * 3.6));
+            rows.push_back(speed < 1e-9 ? standing(fix) : fix);
         }
         const double dt = end - at;
         north += speed * dt + l.acceleration * dt * dt / 2.0;
@@ -228,6 +206,36 @@ ride four_lights(double cruise_kmh = 60.0, double scatter_m = 0.0) {
         at = end;
     }
     return rows;
+}
+
+// Four lights of 40 s on a drive at cruise_kmh, the car braking at 2.5 m/s^2 and driving off at 2 m/s^2 as a real
+// car does; while the car stands each fix lies up to scatter_m from where it stands (seeded, alike for either
+// receiver).
+ride four_lights(double cruise_kmh = 60.0, double scatter_m = 0.0) {
+    const double cruise = cruise_kmh / 3.6;
+    std::vector<leg> legs{{30, 0}};
+    for (int light = 0; light < 4; ++light) {
+        legs.insert(legs.end(), {{cruise / 2.5, -2.5}, {40, 0}, {cruise / 2.0, 2.0}, {30, 0}});
+    }
+    return driven(legs, cruise, [scatter_m](const event& fix) {
+        if (scatter_m <= 0.0) {
+            return fix;
+        }
+        const event spot =
+            scattered_stand(fix.at_s, fix.at_s, fix.north_m, 0.0, scatter_m, 200 + static_cast<uint32_t>(fix.at_s))[0];
+        event scattered = fix;
+        scattered.north_m = spot.north_m;
+        scattered.east_m = spot.east_m;
+        return scattered;
+    });
+}
+
+// Two minutes standing with the receiver scattering min_m to max_m, then a drive-off as a car's, at 1.25 m/s^2 for
+// eight seconds, then on at 36 km/h for half a minute.
+ride driving_off_a_scattered_stand(double min_m, double max_m, uint32_t seed) {
+    const ride stand = scattered_stand(1, 120, 0, min_m, max_m, seed);
+    return driven({{120, 0}, {8, 1.25}, {32, 0}}, 0.0,
+                  [&stand](const event& fix) { return stand[static_cast<size_t>(fix.at_s - 1)]; });
 }
 
 // 2.5 km east at 60 km/h along the base latitude's circle, across the 180th meridian halfway.
