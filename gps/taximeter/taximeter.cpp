@@ -620,6 +620,13 @@ bool taximeter::on_its_way(size_t i) const {
     const metres_offset before = offset_metres(points_[i - 2], from);
     const metres_offset after = offset_metres(from, point);
     const double along = before.north * after.north + before.east * after.east;
+    // The stretch before is no longer than the speed drives in its time either, to a quarter and a near miss for the
+    // fixes' error: the car came so far at that speed. A standing receiver's first fix 28 m on from a car braking to
+    // its stop, and the next 9 m on in line, read a drive at 36 km/h that only the second stretch matched.
+    const double before_driven = point.speed / 3.6 * point_ms_apart(points_[i - 2], from) / 1000.0;
+    if (std::hypot(before.north, before.east) > 1.25 * before_driven + near_m) {
+        return false;
+    }
     if (metres >= 0.75 * driven) {
         // The heading turns between the middles of the two stretches; a car on its way turns no sharper than its
         // tyres hold it (speed times turn rate, sideways). Turning at that rate over the stretch, it drives an arc,

@@ -64,12 +64,12 @@
 // (the waiting reads the drive-off as it comes). Positions that contradict the reported speed for eight fixes running
 // (a receiver that says 0.00 while the car drives) move it as they drive, and the reported speed still prices the
 // stretch. Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after
-// then whose stretch their speed does not drive, or not on a turn a car makes (a standing receiver's hops, not a car on
-// its way; a speed not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for
-// nothing). Until the positions read from fixes past them, such points are open: the running sum and the distance on
-// the screens leave them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for
-// the client's rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures
-// stays there, and no stand told later takes back a point the screens showed.
+// then whose stretch their speed does not drive (nor the one before it), or not on a turn a car makes (a standing
+// receiver's hops, not a car on its way; a speed not told yet, told from fixes after the stretch began, or read over a
+// jump's own fixes, vouches for nothing). Until the positions read from fixes past them, such points are open: the
+// running sum and the distance on the screens leave them out, so that neither falls when they go; recompute (a restored
+// ride, the bill's taximeter for the client's rates) counts them, and the driver's bill takes the running figures. A
+// stretch once in those figures stays there, and no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -250,8 +250,8 @@ private:
     static constexpr double scattered_stand_m = 10.0;
     // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
     // (within a quarter, less the arc's chord falls short on its turn) on a turn no sharper than a car's tyres hold,
-    // or a shorter one that keeps to the road, or one longer than standing_reach_m: the car on its way, no standing
-    // receiver's hop.
+    // or a shorter one that keeps to the road, after a stretch before it no longer than that speed drives; or one
+    // longer than standing_reach_m: the car on its way, no standing receiver's hop.
     bool on_its_way(size_t i) const;
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps

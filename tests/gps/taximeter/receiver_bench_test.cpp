@@ -458,6 +458,11 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // line through the crawl and its own hop read a drive that its stretch matched, so it passed as on its way,
         // and the stand told later left it with its way back (1,362 m against 1,165).
         {{"jam", 72, {speed_kind::none, error_kind::scatter_20_50}}, 0.05},
+        // And at a stop braked to from 40 km/h: the scatter's first fix lay 28 m on, ahead of the car, and the next 9 m
+        // further in line. The positions read a drive at 36 km/h, which the second stretch matched but not the first;
+        // the second passed as on its way, and the stand told later left both with their way back (1,230 m against
+        // 1,118).
+        {{"jam", 69, {speed_kind::none, error_kind::scatter_20_50}}, 0.05},
         // And at the parking manoeuvre's stop: three fixes of the scatter that settled lay in a line, read afresh as a
         // drive at 50 km/h; the last passed as on its way, and the stand told later left it and the one before with
         // their way back (691 m against 596).
