@@ -600,7 +600,10 @@ bool taximeter::on_its_way(size_t i) const {
     // The stretch the speed drives in its time, to a quarter, on a turn a car makes at that speed: the car on its
     // way. A car that slows covers less than its speed read from positions tells (the reading lags), but keeps to
     // its road; a standing receiver's hop turns any way.
-    const double driven = point.speed / 3.6 * point_ms_apart(from, point) / 1000.0;
+    const auto driven_between = [&point](const taximeter_point& a, const taximeter_point& b) {
+        return point.speed / 3.6 * point_ms_apart(a, b) / 1000.0;
+    };
+    const double driven = driven_between(from, point);
     const double metres = geo_distance(from, point);
     if (metres > standing_reach_m) {
         return true; // no standing receiver's scatter reaches that far: a car that crept there
@@ -623,8 +626,8 @@ bool taximeter::on_its_way(size_t i) const {
     // The stretch before is no longer than the speed drives in its time either, to a quarter and a near miss for the
     // fixes' error: the car came so far at that speed. A standing receiver's first fix 28 m on from a car braking to
     // its stop, and the next 9 m on in line, read a drive at 36 km/h that only the second stretch matched.
-    const double before_driven = point.speed / 3.6 * point_ms_apart(points_[i - 2], from) / 1000.0;
-    if (std::hypot(before.north, before.east) > 1.25 * before_driven + near_m) {
+    const double before_m = std::hypot(before.north, before.east);
+    if (before_m > 1.25 * driven_between(points_[i - 2], from) + near_m) {
         return false;
     }
     if (metres >= 0.75 * driven) {
@@ -640,7 +643,7 @@ bool taximeter::on_its_way(size_t i) const {
         const double chord_share = half_arc > 0.0 ? std::sin(half_arc) / half_arc : 1.0;
         return metres <= 1.25 * driven * chord_share && point.speed / 3.6 * rate <= grip_m_s2;
     }
-    return along >= 0.9 * std::hypot(before.north, before.east) * std::hypot(after.north, after.east);
+    return along >= 0.9 * before_m * std::hypot(after.north, after.east);
 }
 
 void taximeter::forget_standing_hops(uint64_t since) {
