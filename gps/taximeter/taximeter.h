@@ -50,7 +50,8 @@
 // (position_speed.h), which prices its stretch and may end the waiting as a reported speed does; a car that
 // drives off from a stand is seen a fix late and joins then with the speed it drove off with. Those speeds lag
 // behind a car that gathers speed: the fix after a kept point may tell a higher speed there, which prices the
-// stretch to it again (never a reported speed, and never the waiting).
+// stretch to it again (never a reported speed, and never the waiting). A speed told from fixes after the stretch
+// began prices it no slower than its metres in its time (a crawl the positions read as a stand).
 // A fix whose reported speed is below standing_kmh (a standing receiver's Doppler speed wanders up to a knot), or whose
 // speed read from positions is 0, does not move the ride's place (stands_at): a standing car's scattered fixes add no
 // distance, unless the receiver settled beyond any car's reach or the fix lies beyond any standing receiver's scatter

@@ -161,6 +161,13 @@ void taximeter::accumulate(const tariff_values& tariff, size_t raisable, size_t 
             if (jump_filter::stretch_beyond_any_car(metres, from, to)) {
                 metres = 0.0;
             }
+            // A speed read from positions since after the stretch began tells the car's last seconds, not the
+            // stretch: a crawl its positions read as a stand, kept once it crept past standing_reach_m at a speed of
+            // 0, drove its metres in its minutes. The stretch is priced no slower than that, and the point keeps the
+            // speed, so that its dump prices alike.
+            if (!to.speed_reported && to.speed_told_since > from.delivery_time) {
+                to.speed = std::max(to.speed, static_cast<float>(jump_filter::implied_kmh(metres, from, to)));
+            }
             float seconds = static_cast<float>(moving_ms(from.delivery_time, to.delivery_time) / 1000);
             sums.distance += metres;
             uint8_t split = 0;

@@ -434,27 +434,10 @@ TEST_F(taximeter_test, a_ride_without_speed_restarted_at_a_light_is_priced_as_th
     const float distance = through.distance();
     through.stop();
 
-    constexpr int64_t restart_s = 260; // standing at the first light
-    ride before, after;
-    for (const event& row : rows) {
-        (row.at_s <= restart_s ? before : after).push_back(row);
-    }
-    {
-        taximeter first;
-        start(first, trial_tariff, L"A1");
-        play(first, before);
-    } // the program ends without stopping the ride
-    taximeter resumed;
-    const tariff_params tariff = make_tariff(trial_tariff);
-    resumed.set_tariff(&tariff);
-    set_time(restart_s + 1);
-    resumed.start(L"A1");
-    ASSERT_GT(resumed.points().size(), 1u);
-    play(resumed, after);
-    set_time(rows.back().at_s);
-    EXPECT_NEAR(resumed.recompute(), total, 0.01);
-    EXPECT_FLOAT_EQ(resumed.distance(), distance);
-    resumed.stop();
+    const resumed_ride resumed = resumed_after_restart(rows, 260, trial_tariff); // standing at the first light
+    EXPECT_GT(resumed.points_resumed, 1u);
+    EXPECT_NEAR(resumed.total, total, 0.01);
+    EXPECT_FLOAT_EQ(resumed.distance, distance);
 }
 
 INSTANTIATE_TEST_SUITE_P(rides, same_ride_test, ::testing::ValuesIn(same_ride_cases()),

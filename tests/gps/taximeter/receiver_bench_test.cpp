@@ -117,8 +117,8 @@ const limit limits[] = {
     {"standing_0_1_kn_scatter_20_50_m", 0.031, 0.0},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
-    {"no_speed_independent_1_2_m", 0.064, 0.0},
-    {"no_speed_independent_2_3_m", 0.07, 0.0},
+    {"no_speed_independent_1_2_m", 0.056, 0.0},
+    {"no_speed_independent_2_3_m", 0.058, 0.0},
     {"no_speed_wander", 0.059, 0.0},
     {"no_speed_scatter_3_10_m", 0.057, 0.0},
     {"no_speed_scatter_20_50_m", 0.064, 0.0},
@@ -506,6 +506,27 @@ TEST_F(bench_pricing, a_crawl_read_as_standing_is_charged_its_minutes) {
         const outcome got = price(r, received(r, model, seed), L"A1");
         EXPECT_GE(got.total, trial_tariff.base + reference.time_cost * 0.98 - 0.01)
             << "seed " << seed << ": time cost " << got.time_cost << " against " << reference.time_cost;
+    }
+}
+
+// The same receiver, its fixes 1-3 m off, through the jam's crawls and stops: its positions read them as one stand.
+// Each fix took back the point kept before it and, past standing_reach_m from the stand's place, was kept in its
+// place: one stretch of ten minutes and 540 m (seed 55), priced at the 0 km/h its positions read over their last
+// seconds, wholly as time. From perfect fixes its minutes are shared with distance at the speed the car crept
+// (140.69 against 132.78, 140.25 against 131.67). The program restarted in the crawl resumes it from its dump, the
+// place kept there with the speed its stretch was priced at, and prices the ride as the one that ran through.
+TEST_F(bench_pricing, a_crawl_read_as_standing_is_priced_at_the_speed_it_crept) {
+    const bench_ride rides[] = {
+        {"jam", 55, {speed_kind::none, error_kind::independent_1_2}},
+        {"jam", 95, {speed_kind::none, error_kind::independent_2_3}},
+    };
+    for (const bench_ride& b : rides) {
+        const outcome reference = perfectly_priced(b);
+        const outcome through = priced(b);
+        EXPECT_NEAR(through.total, reference.total, reference.total * 0.05) << text_of(b);
+        const ride rows = received(route_named(b.route, b.seed), b.model, b.seed);
+        const double resumed = resumed_after_restart(rows, 400, trial_tariff).total; // in the crawl
+        EXPECT_NEAR(resumed, through.total, through.total * 0.002) << text_of(b);
     }
 }
 

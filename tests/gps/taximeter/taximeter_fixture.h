@@ -207,6 +207,40 @@ protected:
         }
     }
 
+    // The ride played to restart_s, where the program ends without stopping it, then resumed from its dump and played
+    // to its end: its total, its distance, and the points the dump gave back.
+    struct resumed_ride {
+        double total = 0.0;
+        float distance = 0.0f;
+        size_t points_resumed = 0;
+    };
+    resumed_ride resumed_after_restart(const ride& rows, int64_t restart_s, const tariff_recipe& recipe) {
+        ride before, after;
+        for (const event& row : rows) {
+            (row.at_s <= restart_s ? before : after).push_back(row);
+        }
+        {
+            taximeter first;
+            first.set_dump_file_ops(unsynced_);
+            start(first, recipe, L"A1");
+            play(first, before);
+        } // the program ends without stopping the ride
+        taximeter resumed;
+        resumed.set_dump_file_ops(unsynced_);
+        const tariff_params tariff = make_tariff(recipe);
+        resumed.set_tariff(&tariff);
+        set_time(restart_s + 1);
+        resumed.start(L"A1");
+        resumed_ride out;
+        out.points_resumed = resumed.points().size();
+        play(resumed, after);
+        set_time(rows.back().at_s);
+        out.total = resumed.recompute();
+        out.distance = resumed.distance();
+        resumed.stop();
+        return out;
+    }
+
     // Plays the ride a row at a time, reading the running sum after each: it never falls (by more than a
     // hundredth of a kopeck: rounding, not a fall a driver could see) and never rises by more than max_rise at
     // one row. Returns the last sum.
