@@ -586,13 +586,17 @@ bool taximeter::stands_at(const taximeter_point& point, const taximeter_point& l
     return stands && metres <= standing_reach_m && !jump_filter::stretch_beyond_any_car(metres, last, point);
 }
 
+bool taximeter::told_after_start(const taximeter_point& from, const taximeter_point& point) {
+    return !point.speed_reported && point.speed_told_since > from.delivery_time;
+}
+
 bool taximeter::on_its_way(size_t i) const {
     if (i == 0) {
         return true;
     }
     const taximeter_point& point = points_[i];
     const taximeter_point& from = points_[i - 1];
-    if (!point.speed_reported && (point.speed_told_since == 0 || point.speed_told_since > from.delivery_time)) {
+    if ((!point.speed_reported && point.speed_told_since == 0) || told_after_start(from, point)) {
         // A speed not told yet (one stretch's own, or a curve not clear of the scatter), or told from fixes after
         // the stretch began: it says nothing of the stretch (minutes of a stand whose scatter read a drive at last).
         return false;

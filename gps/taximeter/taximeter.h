@@ -254,6 +254,10 @@ private:
     // or a shorter one that keeps to the road, after a stretch before it no longer than that speed drives; or one
     // longer than standing_reach_m: the car on its way, no standing receiver's hop.
     bool on_its_way(size_t i) const;
+    // The speed of point, read from positions, was told from fixes after its stretch from `from` began: it tells the
+    // car's last seconds, not the stretch (on_its_way takes it for no witness, and the accumulation prices the
+    // stretch no slower than its metres in its time).
+    static bool told_after_start(const taximeter_point& from, const taximeter_point& point);
     // A fix from a receiver that reports no speed comes from the jump filter with the speed its positions imply
     // (position_speed.h): the stretch to it is priced, and the waiting ended, at that speed, and the dump keeps
     // it, so a restored ride prices it alike. The first in a ride is logged here.

@@ -165,7 +165,7 @@ void taximeter::accumulate(const tariff_values& tariff, size_t raisable, size_t 
             // stretch: a crawl its positions read as a stand, kept once it crept past standing_reach_m at a speed of
             // 0, drove its metres in its minutes. The stretch is priced no slower than that, and the point keeps the
             // speed, so that its dump prices alike.
-            if (!to.speed_reported && to.speed_told_since > from.delivery_time) {
+            if (told_after_start(from, to)) {
                 to.speed = std::max(to.speed, static_cast<float>(jump_filter::implied_kmh(metres, from, to)));
             }
             float seconds = static_cast<float>(moving_ms(from.delivery_time, to.delivery_time) / 1000);
