@@ -406,7 +406,12 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
     // the fix that told its drive-off, it drives it no further.
     drive_leash_once(point, leash_driven);
     const taximeter_point* last = last_kept_point();
-    if (last == nullptr || !std::isfinite(leash_.driven_m) || point.speed_contradicted != 0) {
+    // The first fix whose speed the positions overrule is let go: the seconds before it held the place at the speed
+    // reported, behind the car by the metres it drove. The fixes after it are held to the positions' speed: a
+    // receiver's 2-3 m scatter about the drive, or the scatter of the stop the positions' reading still lags, is no
+    // more the car's way than about a speed reported.
+    const bool overrule_begins = contradicted_fixes_ == contradiction_fixes;
+    if (last == nullptr || !std::isfinite(leash_.driven_m) || overrule_begins) {
         return;
     }
     const double metres = geo_distance(*last, point);

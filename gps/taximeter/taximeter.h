@@ -63,14 +63,15 @@
 // reported speed drives off a stand joins the ride only once the next fix taken in says the car drives on: a standing
 // receiver's Doppler speed passes standing_kmh at one fix now and then, at a place of its scatter, and that fix goes
 // (the waiting reads the drive-off as it comes). Positions that contradict the reported speed for eight fixes running
-// (a receiver that says 0.00 while the car drives) move it as they drive, and the reported speed still prices the
-// stretch. Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after
-// then whose stretch their speed does not drive (nor the one before it), or not on a turn a car makes (a standing
-// receiver's hops, not a car on its way; a speed not told yet, told from fixes after the stretch began, or read over a
-// jump's own fixes, vouches for nothing). Until the positions read from fixes past them, such points are open: the
-// running sum and the distance on the screens leave them out, so that neither falls when they go; recompute (a restored
-// ride, the bill's taximeter for the client's rates) counts them, and the driver's bill takes the running figures. A
-// stretch once in those figures stays there, and no stand told later takes back a point the screens showed.
+// (a receiver that says 0.00 while the car drives) move it as they drive (past the first fix they overrule, no further
+// than their own speed drove), and the reported speed still prices the stretch. Positions tell a stand some seconds
+// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does not
+// drive (nor the one before it), or not on a turn a car makes (a standing receiver's hops, not a car on its way; a
+// speed not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for nothing).
+// Until the positions read from fixes past them, such points are open: the running sum and the distance on the
+// screens leave them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for
+// the client's rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures
+// stays there, and no stand told later takes back a point the screens showed.
 #pragma once
 
 #include "foundation/log_limiter.h"
@@ -218,8 +219,9 @@ private:
     // that point up to the fix (its place is one of the stand's scatter, the drive-off's is the car's). A place the
     // receiver settled at is held like any within a car's reach, let go beyond it; a fix further than standing_reach_m
     // is let go (a car that drove there, whatever its speed says). Positions that contradict the speed for fewer than
-    // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); a fix whose speed
-    // they overrule is let go, the seconds before it having held the place at the speed reported.
+    // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); the first fix whose
+    // speed they overrule is let go, the seconds before it having held the place at the speed reported, and the fixes
+    // after it are held to the positions' speed (leash_speed).
     // leash_driven: the fix drove the leash when it came (held back, or waiting as a drive-off).
     void hold_to_speed(taximeter_point& point, bool leash_driven);
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the

@@ -77,7 +77,7 @@ bounds bounds_of(const receiver& m) {
         return {};
     }
     if (m.speed == speed_kind::zero_while_moving) {
-        return {.distance = steady_error ? 0.05 : 0.0, .at_least_time = true};
+        return {.distance = 0.05, .at_least_time = true};
     }
     if (steady_error) {
         return {.sum = 0.02, .distance = 0.05};
@@ -115,6 +115,8 @@ const limit limits[] = {
     {"standing_0_1_kn_independent_1_2_m", 0.041, 0.064},
     {"standing_0_1_kn_wander", 0.04, 0.049},
     {"standing_0_1_kn_scatter_20_50_m", 0.031, 0.0},
+    {"zero_while_moving_independent_2_3_m", 0.0, 0.067},
+    {"zero_while_moving_scatter_20_50_m", 0.0, 0.1},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
     {"no_speed_independent_1_2_m", 0.056, 0.0},
@@ -430,8 +432,17 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         {{"lights_waiting", 92, {speed_kind::doppler, error_kind::scatter_20_50}}, 0.02},
         // 0.00 while the car drives, its fixes 2-3 m off: the positions read a stand for a moment, and a leash kept
         // through a settle held the place to the reported 0 until they had contradicted it for eight fixes again,
-        // fixes past any standing receiver's scatter with it (509 m against 609).
-        {{"parking", 174, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.02},
+        // fixes past any standing receiver's scatter with it (509 m against 609). Now that the drive before is held
+        // to the positions' speed, no fix of its scatter carries the place past standing_reach_m, and it stops 40 m
+        // behind the car where the positions read that stand (577 m; 492 m with a fix past it held as well).
+        {{"parking", 174, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.06},
+        // 0.00 while the car drives, the positions overruling it: each fix was let go, at its place of the receiver's
+        // scatter about the drive (2-3 m: 1,960 m against 1,776; 1-2 m: 633 m against 597), or of the stop's 20-50 m
+        // scatter while the positions' reading still lagged the stop (1,236 m against 1,185). Held to the speed the
+        // positions read, as a fix is to the speed it reports, past the first they overrule.
+        {{"trial_first_ride", 7, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.05},
+        {{"parking", 161, {speed_kind::zero_while_moving, error_kind::independent_1_2}}, 0.03},
+        {{"jam", 185, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
         // A parked car's receiver scattering 20-50 m, its Doppler speed past 2.5 km/h at one fix: that fix of the
         // scatter was held to the metres the speeds drove since the last kept point, which still held those the car
         // drove to its stand, and kept 12 m away (621 m against 597).
