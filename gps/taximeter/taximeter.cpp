@@ -263,8 +263,11 @@ void taximeter::on_location(const location& fix) {
         // settles there.
         const std::span<const taximeter_point> taken_in = jumps_.admit(point, last_kept_point());
         if (taken_in.empty()) {
-            // A held fix's place is no witness, its reported speed is: the car drove on at it.
-            drive_leash(point, leash_speed(point, speed_overruled()));
+            // A held fix's place is no witness, its reported speed is: the car drove on at it. Where the positions
+            // overrule that speed, a held fix's own are not read: the car drove on at the speed they read last (a
+            // leash let go would let the next fix taken in go, at a place of a stop's scatter).
+            const bool overruled = speed_overruled();
+            drive_leash(point, overruled && point.speed_reported ? leash_.kmh : leash_speed(point, overruled));
         }
         for (const taximeter_point& taken : taken_in) {
             if (!taken.speed_reported) {

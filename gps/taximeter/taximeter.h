@@ -213,15 +213,15 @@ private:
         return contradicted_fixes_ >= contradiction_fixes;
     }
     // A fix that reports its speed moves the ride's place no further from the last kept point than the speeds reported
-    // since drove, held back fixes' too (the positions' own where they contradicted them), with leash_share and leash_m
-    // to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed does not. Pulls the fix
-    // back along its way; or, where the ride's only point is a standing receiver's fix and this one drives off, moves
-    // that point up to the fix (its place is one of the stand's scatter, the drive-off's is the car's). A place the
-    // receiver settled at is held like any within a car's reach, let go beyond it; a fix further than standing_reach_m
-    // is let go (a car that drove there, whatever its speed says). Positions that contradict the speed for fewer than
-    // contradiction_fixes fixes running are held like any (a scatter, or a drive come to a stand); the first fix whose
-    // speed they overrule is let go, the seconds before it having held the place at the speed reported, and the fixes
-    // after it are held to the positions' speed (leash_speed).
+    // since drove, held back fixes' too (the positions' own where they overrule them, their last for a held fix), with
+    // leash_share and leash_m to spare: a receiver's positions scatter about the car, at any speed, its Doppler speed
+    // does not. Pulls the fix back along its way; or, where the ride's only point is a standing receiver's fix and
+    // this one drives off, moves that point up to the fix (its place is one of the stand's scatter, the drive-off's is
+    // the car's). A place the receiver settled at is held like any within a car's reach, let go beyond it; a fix
+    // further than standing_reach_m is let go (a car that drove there, whatever its speed says). Positions that
+    // contradict the speed for fewer than contradiction_fixes fixes running are held like any (a scatter, or a drive
+    // come to a stand); the first fix whose speed they overrule is let go, the seconds before it having held the place
+    // at the speed reported, and the fixes after it are held to the positions' speed (leash_speed).
     // leash_driven: the fix drove the leash when it came (held back, or waiting as a drive-off).
     void hold_to_speed(taximeter_point& point, bool leash_driven);
     // The leash's metres go on by the speed of a fix taken in or held back (kmh: none when unknown, which lets the

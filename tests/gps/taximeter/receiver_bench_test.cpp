@@ -116,7 +116,7 @@ const limit limits[] = {
     {"standing_0_1_kn_wander", 0.04, 0.049},
     {"standing_0_1_kn_scatter_20_50_m", 0.031, 0.0},
     {"zero_while_moving_independent_2_3_m", 0.0, 0.067},
-    {"zero_while_moving_scatter_20_50_m", 0.0, 0.1},
+    {"zero_while_moving_scatter_20_50_m", 0.0, 0.099},
     {"no_speed_none", 0.053, 0.0},
     {"no_speed_held", 0.053, 0.0},
     {"no_speed_independent_1_2_m", 0.056, 0.0},
@@ -443,6 +443,11 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         {{"trial_first_ride", 7, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.05},
         {{"parking", 161, {speed_kind::zero_while_moving, error_kind::independent_1_2}}, 0.03},
         {{"jam", 185, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
+        // And where a fix of the stop's scatter was held back as a jump: held, its positions were not read, which let
+        // the leash go, and the next fix taken in was let go with it, 48 m off at the stop (706 m against 596; in the
+        // jam 1,283 m against 1,168). The car drove on at the speed the positions read last.
+        {{"parking", 169, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
+        {{"jam", 73, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
         // A parked car's receiver scattering 20-50 m, its Doppler speed past 2.5 km/h at one fix: that fix of the
         // scatter was held to the metres the speeds drove since the last kept point, which still held those the car
         // drove to its stand, and kept 12 m away (621 m against 597).
