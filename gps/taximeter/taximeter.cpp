@@ -263,11 +263,8 @@ void taximeter::on_location(const location& fix) {
         // settles there.
         const std::span<const taximeter_point> taken_in = jumps_.admit(point, last_kept_point());
         if (taken_in.empty()) {
-            // A held fix's place is no witness, its reported speed is: the car drove on at it. Where the positions
-            // overrule that speed, a held fix's own are not read: the car drove on at the speed they read last (a
-            // leash let go would let the next fix taken in go, at a place of a stop's scatter).
-            const bool overruled = speed_overruled();
-            drive_leash(point, overruled && point.speed_reported ? leash_.kmh : leash_speed(point, overruled));
+            // A held fix's place is no witness, its reported speed is: the car drove on at it.
+            drive_leash(point, leash_speed(point));
         }
         for (const taximeter_point& taken : taken_in) {
             if (!taken.speed_reported) {
@@ -367,7 +364,7 @@ void taximeter::keep_taken(const taximeter_point& taken, bool leash_driven) {
         points_.back().follows_kept = follows_kept ? 1 : 0;
         // The leash starts afresh at the kept point, from its time and speed: a fix of a settle, taken in after the
         // later fixes held back drove the leash on, is not the last to have driven it.
-        leash_ = {0.0, leash_speed(taken, speed_overruled()), taken.delivery_time};
+        leash_ = {0.0, leash_speed(taken), taken.delivery_time};
     }
 }
 
@@ -437,19 +434,19 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
     }
 }
 
-std::optional<double> taximeter::leash_speed(const taximeter_point& fix, bool overruled) {
-    if (!fix.speed_reported || (overruled && fix.positions_kmh < 0.0f)) {
+std::optional<double> taximeter::leash_speed(const taximeter_point& fix) const {
+    if (!fix.speed_reported) {
         return std::nullopt;
     }
-    if (overruled) {
-        return fix.positions_kmh;
+    if (speed_overruled()) {
+        return fix.positions_kmh < 0.0f ? leash_.kmh : std::optional<double>{fix.positions_kmh};
     }
     return fix.speed < standing_kmh ? 0.0 : fix.speed;
 }
 
 void taximeter::drive_leash_once(const taximeter_point& fix, bool leash_driven) {
     if (!leash_driven || fix.delivery_time > leash_.time) {
-        drive_leash(fix, leash_speed(fix, speed_overruled()));
+        drive_leash(fix, leash_speed(fix));
     }
 }
 

@@ -231,8 +231,10 @@ private:
     // on since: its time lies behind the leash's, which would let the leash go.
     void drive_leash_once(const taximeter_point& fix, bool leash_driven);
     // The speed the leash drives on past fix: its reported speed (0 below standing_kmh, a standing receiver's
-    // wander), the positions' where they overrule it (a fix held back reads none), unknown without either.
-    static std::optional<double> leash_speed(const taximeter_point& fix, bool overruled);
+    // wander), the positions' where they overrule it (speed_overruled; where the fix's own are not read, a fix held
+    // back, the speed they read last: a leash let go would let the next fix taken in go, at a place of a stop's
+    // scatter), unknown without either.
+    std::optional<double> leash_speed(const taximeter_point& fix) const;
     static constexpr double leash_share = 1.02;
     static constexpr double leash_m = 0.2;
     // Fixes taken in further apart say nothing of the speed between them (a tunnel, a receiver that stopped): the
