@@ -31,4 +31,16 @@ metres_offset offset_metres(const location& from, const location& to) {
                                                                              std::cos(from.latitude * to_radians)};
 }
 
+double wrapped_longitude(double longitude) {
+    return std::remainder(longitude, 360.0);
+}
+
+location offset_place(const location& from, const metres_offset& offset) {
+    location place = from;
+    place.latitude += offset.north / (earth_radius_m * to_radians);
+    place.longitude = wrapped_longitude(
+        from.longitude + offset.east / (earth_radius_m * to_radians * std::cos(from.latitude * to_radians)));
+    return place;
+}
+
 } // namespace zel::gps

@@ -25,4 +25,10 @@ struct metres_offset {
 };
 metres_offset offset_metres(const location& from, const location& to);
 
+// A longitude brought back within -180 ... 180 (a place moved across the 180th meridian).
+double wrapped_longitude(double longitude);
+
+// The place `offset` metres north and east of `from`, offset_metres's inverse: the other fields are from's.
+location offset_place(const location& from, const metres_offset& offset);
+
 } // namespace zel::gps

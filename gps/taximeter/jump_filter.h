@@ -102,6 +102,10 @@ public:
     uint64_t speed_reads_from() const {
         return speeds_.reads_from();
     }
+    // The mean place of the fixes a speed is read from (position_speed::mean_place).
+    std::optional<location> speed_span_mean_place() const {
+        return speeds_.mean_place();
+    }
 
     // km/h from a to b: their distance over their delivery times apart, taken as at least a second (the times
     // are whole seconds, so a shorter gap is the same reading's second).

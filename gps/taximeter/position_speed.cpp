@@ -191,6 +191,22 @@ uint64_t position_speed::reads_from() const {
     return recent_.empty() ? UINT64_MAX : recent_.front().delivery_time;
 }
 
+std::optional<location> position_speed::mean_place() const {
+    if (recent_.empty()) {
+        return std::nullopt;
+    }
+    const location& newest = recent_.back();
+    metres_offset mean{0.0, 0.0};
+    for (const location& p : recent_) {
+        const metres_offset offset = offset_metres(newest, p);
+        mean.north += offset.north;
+        mean.east += offset.east;
+    }
+    mean.north /= static_cast<double>(recent_.size());
+    mean.east /= static_cast<double>(recent_.size());
+    return offset_place(newest, mean);
+}
+
 void position_speed::drive_off(const location& from) {
     stand_.reset();
     const size_t m = recent_.size();

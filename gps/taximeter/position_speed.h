@@ -82,6 +82,8 @@ public:
     // The delivery time of the oldest fix taken in (none taken in: the largest time): a reading told later is told
     // since it or a later fix, as the window only moves on.
     uint64_t reads_from() const;
+    // The mean place of the fixes taken in (none taken in: none), across the 180th meridian as well.
+    std::optional<location> mean_place() const;
 
 private:
     // offsets_ := each fix taken in, in metres from fix.

@@ -332,8 +332,7 @@ bool raise_speed_from(taximeter_point& point, const location& after) {
 // Moves moved share of the way towards to, along the straight line between them.
 void move_towards(location& moved, const location& to, double share) {
     moved.latitude += (to.latitude - moved.latitude) * share;
-    const double longitude = moved.longitude + degrees_east(moved.longitude, to.longitude) * share;
-    moved.longitude = longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude;
+    moved.longitude = wrapped_longitude(moved.longitude + degrees_east(moved.longitude, to.longitude) * share);
 }
 
 } // namespace
@@ -415,6 +414,19 @@ void taximeter::hold_to_speed(taximeter_point& point, bool leash_driven) {
         return;
     }
     const double metres = geo_distance(*last, point);
+    if (metres > standing_reach_m && reports_standing(point, point.speed_contradicted != 0) &&
+        !jump_filter::stretch_beyond_any_car(metres, *last, point)) {
+        // A car that crept past any standing receiver's scatter while its receiver said it stood (one that says 0.00
+        // as the car crawls). The first fix that lies so far is most often one of a stop's scatter, tens of metres
+        // to the side of the crawl: kept whole, the places zig-zag between such fixes. It is kept at the mean place
+        // of the fixes its positions were read from, which its own scatter moves a fraction as far, and only once
+        // that place lies past standing_reach_m as well (stands_at).
+        if (const std::optional<location> mean = jumps_.speed_span_mean_place()) {
+            point.latitude = mean->latitude;
+            point.longitude = mean->longitude;
+        }
+        return;
+    }
     // A place the receiver settled at beyond any car's reach is the ride's new place, however far the speeds drove;
     // one within it is held like any fix (a standing receiver's scatter settles there now and then). A fix beyond
     // any standing receiver's scatter is a car that drove there, whatever its speed says (stands_at keeps it).

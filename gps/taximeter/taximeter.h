@@ -218,7 +218,8 @@ private:
     // does not. Pulls the fix back along its way; or, where the ride's only point is a standing receiver's fix and
     // this one drives off, moves that point up to the fix (its place is one of the stand's scatter, the drive-off's is
     // the car's). A place the receiver settled at is held like any within a car's reach, let go beyond it; a fix
-    // further than standing_reach_m is let go (a car that drove there, whatever its speed says). Positions that
+    // further than standing_reach_m is let go (a car that drove there, whatever its speed says), at the mean place of
+    // the fixes its positions were read from where its reported speed says it stands. Positions that
     // contradict the speed for fewer than contradiction_fixes fixes running are held like any (a scatter, or a drive
     // come to a stand); the first fix whose speed they overrule is let go, the seconds before it having held the place
     // at the speed reported, and the fixes after it are held to the positions' speed (leash_speed).

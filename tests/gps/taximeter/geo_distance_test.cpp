@@ -27,7 +27,7 @@ TEST(geo_distance, uses_the_designs_sphere) {
 }
 
 // The offsets the speed read from positions and a car's drive-off use: on the same sphere, and the short way
-// across the 180th meridian as well as anywhere else.
+// across the 180th meridian as well as anywhere else; a place offset by them is the place they were taken to.
 TEST(geo_distance, offsets_in_metres_agree_with_the_distance_across_the_180th_meridian) {
     const std::pair<location, location> pairs[] = {{at(55.75, 37.62), at(55.7509, 37.6215)},
                                                    {at(55.75, 179.9995), at(55.7503, -179.999)},
@@ -36,6 +36,9 @@ TEST(geo_distance, offsets_in_metres_agree_with_the_distance_across_the_180th_me
         const metres_offset offset = offset_metres(a, b);
         EXPECT_NEAR(std::hypot(offset.north, offset.east), geo_distance(a, b), geo_distance(a, b) * 1e-3);
         EXPECT_EQ(offset.east > 0.0, (a.longitude < b.longitude) == (std::abs(b.longitude - a.longitude) < 180.0));
+        const location back = offset_place(a, offset);
+        EXPECT_NEAR(back.latitude, b.latitude, 1e-9);
+        EXPECT_NEAR(back.longitude, b.longitude, 1e-9);
     }
 }
 

@@ -445,9 +445,16 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         {{"jam", 185, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
         // And where a fix of the stop's scatter was held back as a jump: held, its positions were not read, which let
         // the leash go, and the next fix taken in was let go with it, 48 m off at the stop (706 m against 596; in the
-        // jam 1,283 m against 1,168). The car drove on at the speed the positions read last.
+        // jam 1,283 m against 1,168). The car drove on at the speed the positions read last. (The jam's crept places,
+        // kept at the mean of the fixes the positions were read from, lag its crawl by a little: 1,156 m.)
         {{"parking", 169, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
-        {{"jam", 73, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
+        {{"jam", 73, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
+        // And through the jam's crawl, which the positions read under contradiction_kmh, so that the 0.00 stood: the
+        // place moved only by a fix past standing_reach_m, most often one of a stop's scatter 30-46 m to the side,
+        // and the kept places zig-zagged between them (1,391 m against 1,229; 1,250 m against 1,161). The crept
+        // place is the mean of the fixes the positions were read from.
+        {{"jam", 52, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.03},
+        {{"jam", 1, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
         // A parked car's receiver scattering 20-50 m, its Doppler speed past 2.5 km/h at one fix: that fix of the
         // scatter was held to the metres the speeds drove since the last kept point, which still held those the car
         // drove to its stand, and kept 12 m away (621 m against 597).
