@@ -434,7 +434,7 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // through a settle held the place to the reported 0 until they had contradicted it for eight fixes again,
         // fixes past any standing receiver's scatter with it (509 m against 609). Now that the drive before is held
         // to the positions' speed, no fix of its scatter carries the place past standing_reach_m, and it stops 40 m
-        // behind the car where the positions read that stand (577 m; 492 m with a fix past it held as well).
+        // behind the car where the positions read that stand (581 m; 492 m with a fix past it held as well).
         {{"parking", 174, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.06},
         // 0.00 while the car drives, the positions overruling it: each fix was let go, at its place of the receiver's
         // scatter about the drive (2-3 m: 1,960 m against 1,776; 1-2 m: 633 m against 597), or of the stop's 20-50 m
