@@ -16,13 +16,7 @@ double geo_distance(const location& a, const location& b) {
 }
 
 double degrees_east(double from_longitude, double to_longitude) {
-    double east = to_longitude - from_longitude;
-    if (east > 180.0) {
-        east -= 360.0;
-    } else if (east < -180.0) {
-        east += 360.0;
-    }
-    return east;
+    return wrapped_longitude(to_longitude - from_longitude);
 }
 
 metres_offset offset_metres(const location& from, const location& to) {

@@ -103,7 +103,7 @@ public:
         return speeds_.reads_from();
     }
     // The mean place of the fixes a speed is read from (position_speed::mean_place).
-    std::optional<location> speed_span_mean_place() const {
+    std::optional<location> speed_span_mean_place() {
         return speeds_.mean_place();
     }
 

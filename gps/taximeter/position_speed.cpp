@@ -191,20 +191,12 @@ uint64_t position_speed::reads_from() const {
     return recent_.empty() ? UINT64_MAX : recent_.front().delivery_time;
 }
 
-std::optional<location> position_speed::mean_place() const {
+std::optional<location> position_speed::mean_place() {
     if (recent_.empty()) {
         return std::nullopt;
     }
-    const location& newest = recent_.back();
-    metres_offset mean{0.0, 0.0};
-    for (const location& p : recent_) {
-        const metres_offset offset = offset_metres(newest, p);
-        mean.north += offset.north;
-        mean.east += offset.east;
-    }
-    mean.north /= static_cast<double>(recent_.size());
-    mean.east /= static_cast<double>(recent_.size());
-    return offset_place(newest, mean);
+    project(recent_.back());
+    return offset_place(recent_.back(), stood().first);
 }
 
 void position_speed::drive_off(const location& from) {

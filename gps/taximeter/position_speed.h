@@ -83,7 +83,7 @@ public:
     // since it or a later fix, as the window only moves on.
     uint64_t reads_from() const;
     // The mean place of the fixes taken in (none taken in: none), across the 180th meridian as well.
-    std::optional<location> mean_place() const;
+    std::optional<location> mean_place();
 
 private:
     // offsets_ := each fix taken in, in metres from fix.
