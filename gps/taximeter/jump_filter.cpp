@@ -125,19 +125,30 @@ void jump_filter::drive_off_from(const taximeter_point& from, std::span<const ta
     take(fix);
 }
 
+namespace {
+
+// The delivery time of the oldest fix the positions read kmh from (0: they tell none yet); a stand read at a place the
+// receiver settled at is told since stood_since at the latest.
+uint64_t told_since(const std::optional<position_speed::reading>& read, double kmh, uint64_t stood_since) {
+    if (!read || read->told_since == 0) {
+        return 0;
+    }
+    return kmh == 0.0 ? std::min(read->told_since, stood_since) : read->told_since;
+}
+
+} // namespace
+
 void jump_filter::take(taximeter_point fix, uint64_t stood_since) {
     if (fix.speed_reported) {
         // Read from the positions as well: a receiver may report a speed its positions plainly contradict.
         const std::optional<position_speed::reading> read = speeds_.take(fix);
         fix.positions_kmh = read && read->told_since != 0 ? static_cast<float>(std::min(read->kmh, 1e9)) : -1.0f;
+        fix.speed_told_since = told_since(read, fix.positions_kmh, stood_since);
         last_speed_known_ = true;
     } else {
         const std::optional<position_speed::reading> read = speeds_.take(fix);
         fix.speed = read ? static_cast<float>(std::min(read->kmh, 1e9)) : 0.0f;
-        fix.speed_told_since = read ? read->told_since : 0;
-        if (fix.speed == 0.0f && fix.speed_told_since != 0) {
-            fix.speed_told_since = std::min(fix.speed_told_since, stood_since);
-        }
+        fix.speed_told_since = told_since(read, fix.speed, stood_since);
         last_speed_known_ = read.has_value();
     }
     taken_.push_back(fix);

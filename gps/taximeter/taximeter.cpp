@@ -357,7 +357,7 @@ void taximeter::keep_taken(const taximeter_point& taken, bool leash_driven) {
     hold_to_speed(point, leash_driven);
     guard points(points_lock_);
     const size_t kept_before = points_.size();
-    append_point(point);
+    append_point(point, taken);
     last_taken_kept_ = points_.size() > kept_before;
     if (last_taken_kept_) {
         points_.back().follows_kept = follows_kept ? 1 : 0;
@@ -544,36 +544,40 @@ void taximeter::move_first_place(const location& towards, double share_left) {
     dump_synced_points_ = 0;
 }
 
-void taximeter::place_first_at_drive_off(const taximeter_point& point) {
-    if (points_.size() != 1 || points_.front().speed_reported || point.speed_reported) {
+void taximeter::place_first_at_drive_off(const taximeter_point& fix) {
+    // Only the positions tell the drive-off where no reported speed drives: a receiver without speed, or one that
+    // says 0.00 as the car drives.
+    const auto drive_untold = [](const taximeter_point& p) { return !p.speed_reported || p.speed < standing_kmh; };
+    if (points_.size() != 1 || !drive_untold(points_.front()) || !drive_untold(fix)) {
         first_scattered_ = false;
         return;
     }
+    const float kmh = fix.speed_reported ? fix.positions_kmh : fix.speed;
     const taximeter_point& first = points_.front();
-    const double metres = geo_distance(first, point);
-    if (point.speed == 0.0f && point.speed_told_since != 0 && point.speed_told_since <= first.delivery_time) {
+    const double metres = geo_distance(first, fix);
+    if (kmh == 0.0f && fix.speed_told_since != 0 && fix.speed_told_since <= first.delivery_time) {
         first_scattered_ = first_scattered_ || metres >= scattered_stand_m;
         return;
     }
-    if (!first_scattered_ || point.speed <= 0.0f || point.speed_told_since <= first.delivery_time) {
+    if (!first_scattered_ || kmh <= 0.0f || fix.speed_told_since <= first.delivery_time) {
         return; // no drive told yet, or one told over the first place itself, which vouches for it
     }
     first_scattered_ = false;
     // The metres the speed drives over the seconds it was told from, and a near miss's to spare: a car that drives off
     // gathers speed, so it drove less than its speed of now over them.
-    const double seconds = static_cast<double>(point.delivery_time - point.speed_told_since) / 1000.0;
-    const double limit = point.speed / 3.6 * seconds + near_m;
+    const double seconds = static_cast<double>(fix.delivery_time - fix.speed_told_since) / 1000.0;
+    const double limit = kmh / 3.6 * seconds + near_m;
     if (metres > limit && metres <= standing_reach_m) {
-        move_first_place(point, limit / metres);
+        move_first_place(fix, limit / metres);
     }
 }
 
-void taximeter::append_point(const taximeter_point& point) {
+void taximeter::append_point(const taximeter_point& point, const taximeter_point& taken) {
     guard points(points_lock_);
     if (point.speed == 0.0f && !point.speed_reported && point.speed_told_since != 0) {
         forget_standing_hops(point.speed_told_since);
     }
-    place_first_at_drive_off(point);
+    place_first_at_drive_off(taken);
     if (!points_.empty()) {
         const taximeter_point& last = points_.back();
         if (same_position(point, last) || is_jump(point, last) || is_near(point, last) || stands_at(point, last)) {

@@ -58,16 +58,17 @@
 // (standing_reach_m: a car whose crawl its positions read as a stand crept there). A fix that reports its speed moves
 // the place no further than that speed drove since the last kept point (hold_to_speed: its Doppler speed does not
 // scatter as its positions do; a place the receiver settled at within a car's reach too, none beyond standing_reach_m;
-// a ride begun at a standing receiver's fix moves that first place instead; without a reported speed, the speed the
-// positions read once the car drove off does, where the stand scattered: place_first_at_drive_off). The first fix whose
-// reported speed drives off a stand joins the ride only once the next fix taken in says the car drives on: a standing
-// receiver's Doppler speed passes standing_kmh at one fix now and then, at a place of its scatter, and that fix goes
-// (the waiting reads the drive-off as it comes). Positions that contradict the reported speed for eight fixes running
-// (a receiver that says 0.00 while the car drives) move it as they drive (past the first fix they overrule, no further
-// than their own speed drove), and the reported speed still prices the stretch. Positions tell a stand some seconds
-// late: a fix read standing since a time takes back the points kept after then whose stretch their speed does not
-// drive (nor the one before it), or not on a turn a car makes (a standing receiver's hops, not a car on its way; a
-// speed not told yet, told from fixes after the stretch began, or read over a jump's own fixes, vouches for nothing).
+// a ride begun at a standing receiver's fix moves that first place instead; without a reported speed, or with one that
+// stands as the car drives off, the speed the positions read once it drove off does, where the stand scattered:
+// place_first_at_drive_off). The first fix whose reported speed drives off a stand joins the ride only once the next
+// fix taken in says the car drives on: a standing receiver's Doppler speed passes standing_kmh at one fix now and then,
+// at a place of its scatter, and that fix goes (the waiting reads the drive-off as it comes). Positions that contradict
+// the reported speed for eight fixes running (a receiver that says 0.00 while the car drives) move it as they drive
+// (past the first fix they overrule, no further than their own speed drove), and the reported speed still prices the
+// stretch. Positions tell a stand some seconds late: a fix read standing since a time takes back the points kept after
+// then whose stretch their speed does not drive (nor the one before it), or not on a turn a car makes (a standing
+// receiver's hops, not a car on its way; a speed not told yet, told from fixes after the stretch began, or read over a
+// jump's own fixes, vouches for nothing).
 // Until the positions read from fixes past them, such points are open: the running sum and the distance on the
 // screens leave them out, so that neither falls when they go; recompute (a restored ride, the bill's taximeter for
 // the client's rates) counts them, and the driver's bill takes the running figures. A stretch once in those figures
@@ -189,7 +190,9 @@ private:
     void reset();
     bool write_dump();
     bool read_dump(const std::wstring& order_id);
-    void append_point(const taximeter_point& point);
+    // Thins point in (the fix taken, held to its speed): taken as it came tells the ride's first place where the car
+    // drove off (place_first_at_drive_off).
+    void append_point(const taximeter_point& point, const taximeter_point& taken);
     // The car stands at point (a reported speed below standing_kmh that its positions do not contradict, or a speed
     // of 0 read from the positions, within standing_reach_m of last): it does not move the ride's place from last,
     // the last kept point.
@@ -246,13 +249,15 @@ private:
     void forget_standing_hops(uint64_t since);
     // The ride's only point moves share_left of the way short of towards; the stretches are priced again.
     void move_first_place(const location& towards, double share_left);
-    // A ride begun with the car standing at a receiver without speed: its first place is the stand's first fix, as
-    // scattered as any. Once a fix read standing since then lies scattered_stand_m or more from it, the first fix
-    // whose speed is told since a later fix (the car drove off) moves that place up to the metres the speed drives
-    // over the seconds it was told from, and near_m, behind it; within standing_reach_m. The twin of
-    // hold_to_speed's move for a reported speed. A stand that scatters less leaves the first place where it is: a
-    // drive-off its receiver held and settled tells its speed late, and would move the car's true first place.
-    void place_first_at_drive_off(const taximeter_point& point);
+    // A ride begun with the car standing at a receiver without speed, or one whose reported speed stands as the car
+    // drives off (one that says 0.00 while it drives): its first place is the stand's first fix, as scattered as any,
+    // and only the positions tell the drive-off. Once a fix read standing since then lies scattered_stand_m or more
+    // from it, the first fix whose speed the positions tell since a later fix (the car drove off) moves that place up
+    // to the metres that speed drives over the seconds it was told from, and near_m, behind it; within
+    // standing_reach_m. The twin of hold_to_speed's move for a reported speed that drives off. A stand that scatters
+    // less leaves the first place where it is: a drive-off its receiver held and settled tells its speed late, and
+    // would move the car's true first place. fix is taken as it came, before the leash held it.
+    void place_first_at_drive_off(const taximeter_point& fix);
     static constexpr double scattered_stand_m = 10.0;
     // The stretch to points_[i] is the one its speed, read from fixes back to the stretch's start, drives in its time
     // (within a quarter, less the arc's chord falls short on its turn) on a turn no sharper than a car's tyres hold,

@@ -16,8 +16,9 @@ struct taximeter_point : location {
     float time_cost_at_point = 0.0f; // time cost accumulated up to here
     float distance_cost_at_point = 0.0f;
     uint8_t split = 0; // this point's stretch was split between distance and time by speed
-    // A speed read from the positions (none reported): the delivery time of the oldest fix they tell it from;
-    // 0 when they cannot tell it yet. Never saved: only the fixes as they come read it.
+    // The speed read from the positions (speed, none reported; positions_kmh beside a reported one): the delivery
+    // time of the oldest fix they tell it from; 0 when they cannot tell it yet. Never saved: only the fixes as they
+    // come read it.
     uint64_t speed_told_since = 0;
     // The fix taken in before this one is the kept point before it, so this one tells that one's speed (a speed
     // read from positions lags behind a car that gathers speed). Never saved.

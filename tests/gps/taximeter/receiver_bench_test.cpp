@@ -439,14 +439,16 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // 0.00 while the car drives, the positions overruling it: each fix was let go, at its place of the receiver's
         // scatter about the drive (2-3 m: 1,960 m against 1,776; 1-2 m: 633 m against 597), or of the stop's 20-50 m
         // scatter while the positions' reading still lagged the stop (1,236 m against 1,185). Held to the speed the
-        // positions read, as a fix is to the speed it reports, past the first they overrule.
+        // positions read, as a fix is to the speed it reports, past the first they overrule. (The ride's first place is
+        // now moved by the speed the positions read once the car drove off, read afresh over 2 s where the receiver
+        // settled: to 27 m short of that fix, 41 m on from where the car stood; 1,171 m.)
         {{"trial_first_ride", 7, {speed_kind::zero_while_moving, error_kind::independent_2_3}}, 0.05},
         {{"parking", 161, {speed_kind::zero_while_moving, error_kind::independent_1_2}}, 0.03},
-        {{"jam", 185, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.01},
+        {{"jam", 185, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.015},
         // And where a fix of the stop's scatter was held back as a jump: held, its positions were not read, which let
         // the leash go, and the next fix taken in was let go with it, 48 m off at the stop (706 m against 596; in the
         // jam 1,283 m against 1,168). The car drove on at the speed the positions read last. (The jam's crept places,
-        // kept at the mean of the fixes the positions were read from, lag its crawl by a little: 1,156 m.)
+        // kept at the mean of the fixes the positions were read from, lag its crawl by a little: 1,152 m.)
         {{"parking", 169, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
         {{"jam", 73, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.02},
         // And through the jam's crawl, which the positions read under contradiction_kmh, so that the 0.00 stood: the
@@ -494,6 +496,11 @@ TEST_F(bench_pricing, rides_that_strayed_measure_their_distance_as_driven) {
         // off, and the drive-off was measured from there, 90 m for 43 driven (683 m against 599). The ride's end
         // still counts a fix the scatter came back with a second before it.
         {{"parking", 51, {speed_kind::none, error_kind::scatter_20_50}}, 0.07},
+        // The same start with a receiver that says 0.00 as the car drives: nothing the receiver reported moved the
+        // first place, 38 m back and 26 m to the side, and the drive-off was measured from there (658 m against 591).
+        // Only
+        // the positions tell that drive-off, as they do without speed.
+        {{"parking", 77, {speed_kind::zero_while_moving, error_kind::scatter_20_50}}, 0.05},
     };
     for (const auto& [b, share] : rides) {
         const outcome reference = perfectly_priced(b);
