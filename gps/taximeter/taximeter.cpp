@@ -547,7 +547,9 @@ void taximeter::move_first_place(const location& towards, double share_left) {
 void taximeter::place_first_at_drive_off(const taximeter_point& fix) {
     // Only the positions tell the drive-off where no reported speed drives: a receiver without speed, or one that
     // says 0.00 as the car drives.
-    const auto drive_untold = [](const taximeter_point& p) { return !p.speed_reported || p.speed < standing_kmh; };
+    const auto drive_untold = [](const taximeter_point& p) {
+        return !p.speed_reported || reports_standing(p, p.speed_contradicted != 0);
+    };
     if (points_.size() != 1 || !drive_untold(points_.front()) || !drive_untold(fix)) {
         first_scattered_ = false;
         return;
